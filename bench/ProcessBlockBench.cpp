@@ -1,0 +1,3 @@
+#include "ZorvaplexAudioProcessor.h"
+
+#include <benchmark/benchmark.h>

@@ -1,0 +1,25 @@
+# Adds the project's own source files to a target and compiles them with strict warnings.
+# JUCE's module sources in the same target keep JUCE's own flags, so only our code is held
+# to the warning set.
+set(ZORVAPLEX_WARNING_FLAGS
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wsign-compare
+    -Wuninitialized -Wunused-parameter -Wunreachable-code -Wcast-align -Wswitch-enum
+    -Wredundant-decls -Woverloaded-virtual -Wreorder -Wzero-as-null-pointer-constant
+    -Wno-implicit-fallthrough -Wno-maybe-uninitialized -Wno-ignored-qualifiers
+    -Wno-strict-overflow)
+
+function(zorvaplex_add_sources target)
+    set(absolute_sources)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(absolute "${source}" ABSOLUTE)
+        list(APPEND absolute_sources "${absolute}")
+    endforeach()
+    target_sources(${target} PRIVATE ${absolute_sources})
+    set_source_files_properties(${absolute_sources} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "${ZORVAPLEX_WARNING_FLAGS}")
+endfunction()
+
+# For test and benchmark executables, whose every source is the project's own.
+function(zorvaplex_use_warnings target)
+    target_compile_options(${target} PRIVATE ${ZORVAPLEX_WARNING_FLAGS})
+endfunction()

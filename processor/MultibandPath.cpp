@@ -1,0 +1,175 @@
+// The three-band path: split the dry input at the two crossovers, colour every band with its own
+// settings through its own oversampler, then sum the bands and mix them with the dry signal.
+#include "ZorvaplexAudioProcessor.h"
+#include "FlavourShaper.h"
+#include "ToneStages.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double lowestCrossover = 20.0;
+    constexpr double highestCrossover = 20000.0;
+
+    double clampCrossover (double frequency) noexcept
+    {
+        return frequency < lowestCrossover ? lowestCrossover
+                                           : (frequency > highestCrossover ? highestCrossover : frequency);
+    }
+} // namespace
+
+void ZorvaplexAudioProcessor::takeMultibandSnapshot() noexcept
+{
+    const auto& global = singleBand.settings;
+    MultibandSettings snapshot;
+
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const auto& p = bandParameters[k];
+        auto& band = snapshot.band[k];
+        band.flavour = static_cast<int> (std::lroundf (p.flavour->load()));
+        band.circuit = static_cast<int> (std::lroundf (p.circuit->load()));
+        band.amount = p.amount->load();
+        band.drive = p.drive->load();
+        band.warmth = p.warmth->load();
+        band.brightness = p.brightness->load();
+        band.thickness = p.thickness->load();
+        band.output = p.output->load();
+        band.mix = global.mix;
+        band.inputGain = global.inputGain;
+        band.bypass = false;
+    }
+
+    snapshot.xoverLo = static_cast<double> (xoverLoParameter->load());
+    snapshot.xoverHi = static_cast<double> (xoverHiParameter->load());
+
+    multibandEngine.settings = snapshot;
+    for (size_t k = 0; k < 3; ++k)
+        multibandEngine.bands[k].settings = snapshot.band[k];
+}
+
+double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buffer, int numSamples,
+                                                  int numChannels) noexcept
+{
+    auto& engine = multibandEngine;
+    const auto n = static_cast<size_t> (numSamples);
+
+    takeMultibandSnapshot();
+
+    const auto lo = clampCrossover (engine.settings.xoverLo);
+    const auto hi = std::max (lo, clampCrossover (engine.settings.xoverHi));
+    engine.xoverLo = lo;
+    engine.xoverHi = hi;
+    engine.computeCrossoverCoefficients();
+
+    const auto& global = singleBand.settings;
+    const auto gIn = decibelsToGain (global.inputGain);
+    const auto gOut = decibelsToGain (global.output);
+    const auto mixF = percentToClampedFraction (global.mix);
+
+    for (size_t k = 0; k < 3; ++k)
+    {
+        if (bandBuffers[k].getNumSamples() < numSamples)
+            bandBuffers[k].setSize (2, numSamples, true, true, false);
+
+        for (auto index : { 2 * k, 2 * k + 1 })
+            if (bandSplit[index].size() < n)
+                bandSplit[index].assign (n, 0.0f);
+    }
+
+    const float* input[2] = { dryCopy[0].data(), dryCopy[1].data() };
+    float* low[2] = { bandSplit[0].data(), bandSplit[1].data() };
+    float* mid[2] = { bandSplit[2].data(), bandSplit[3].data() };
+    float* high[2] = { bandSplit[4].data(), bandSplit[5].data() };
+    engine.splitBands (input, low, mid, high, numChannels, numSamples);
+
+    // A mono input feeds the same signal to both channels of every band.
+    if (numChannels == 1)
+        for (size_t k = 0; k < 3; ++k)
+            std::copy_n (bandSplit[2 * k].begin(), n, bandSplit[2 * k + 1].begin());
+
+    for (size_t k = 0; k < 3; ++k)
+    {
+        auto& band = engine.bands[k];
+        auto& bandBuffer = bandBuffers[k];
+        const auto& settings = band.settings;
+        const ToneCoefficients tone (settings, gIn, band.sampleRate);
+        const auto bandGain = decibelsToGain (settings.output);
+        const auto amt = percentToClampedFraction (settings.amount);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto* split = bandSplit[2 * k + ch].data();
+            auto* samples = bandBuffer.getWritePointer (static_cast<int> (ch));
+
+            for (int j = 0; j < numSamples; ++j)
+                samples[j] = static_cast<float> (tone.preTone (static_cast<double> (split[j]), band.channels[ch]));
+        }
+
+        juce::dsp::AudioBlock<float> block (bandBuffer.getArrayOfWritePointers(), 2, n);
+        auto upsampled = bandOversamplers[k].processSamplesUp (block);
+        const shaper::FlavourCurve curve (settings);
+        const auto upsampledLength = static_cast<int> (upsampled.getNumSamples());
+
+        for (size_t w = 0; w < upsampled.getNumChannels(); ++w)
+            curve.processInPlace (upsampled.getChannelPointer (w), upsampledLength, band.channels[w == 0 ? 0u : 1u]);
+
+        bandOversamplers[k].processSamplesDown (block);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto* split = bandSplit[2 * k + ch].data();
+            auto* samples = bandBuffer.getWritePointer (static_cast<int> (ch));
+
+            for (int j = 0; j < numSamples; ++j)
+            {
+                const auto dry = static_cast<double> (split[j]);
+                const auto y = tone.postTone (static_cast<double> (samples[j]), band.channels[ch]);
+                samples[j] = static_cast<float> (bandGain * (dry + (y - dry) * amt));
+            }
+        }
+    }
+
+    if (monoOut.size() < n)
+        monoOut.resize (n, 0.0f);
+    std::fill_n (monoOut.begin(), n, 0.0f);
+
+    const auto channelCount = static_cast<double> (numChannels);
+    double sumDiff = 0.0;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* dry = dryCopy[static_cast<size_t> (ch)].data();
+        const auto* b0 = bandBuffers[0].getReadPointer (ch);
+        const auto* b1 = bandBuffers[1].getReadPointer (ch);
+        const auto* b2 = bandBuffers[2].getReadPointer (ch);
+        auto* samples = buffer.getWritePointer (ch);
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto dryValue = static_cast<double> (dry[j]);
+            const auto sum = (static_cast<double> (b0[j]) + static_cast<double> (b1[j])) + static_cast<double> (b2[j]);
+            const auto out = (dryValue + (sum - dryValue) * mixF) * gOut;
+
+            samples[j] = static_cast<float> (out);
+            monoOut[static_cast<size_t> (j)] = static_cast<float> (out / channelCount) + monoOut[static_cast<size_t> (j)];
+            sumDiff += (out - dryValue) * (out - dryValue);
+        }
+    }
+
+    if (! std::isfinite (sumDiff))
+        resetMultibandAfterNonFiniteOutput();
+
+    return sumDiff;
+}
+
+void ZorvaplexAudioProcessor::resetMultibandAfterNonFiniteOutput() noexcept
+{
+    multibandEngine.clearFilterStates();
+
+    for (auto& band : multibandEngine.bands)
+        band.channels = {};
+
+    for (auto& bandOversampler : bandOversamplers)
+        bandOversampler.reset();
+}

@@ -1,0 +1,209 @@
+// The audio callbacks: preparing, the block road shared by both modes, the single-band chain and
+// the finishing steps.
+#include "ZorvaplexAudioProcessor.h"
+#include "FlavourShaper.h"
+#include "SampleFifo.h"
+#include "ToneStages.h"
+
+#include <cmath>
+
+namespace
+{
+    // Choice parameters hold their index as a float; halves round away from zero.
+    int readIndex (const std::atomic<float>* parameter) noexcept
+    {
+        return static_cast<int> (std::lroundf (parameter->load()));
+    }
+
+    bool readSwitch (const std::atomic<float>* parameter) noexcept { return parameter->load() > 0.5f; }
+
+    // Makes a vector hold at least count samples; grows only for a block longer than prepared.
+    void ensureSize (std::vector<float>& vector, int count)
+    {
+        if (vector.size() < static_cast<size_t> (count))
+            vector.resize (static_cast<size_t> (count), 0.0f);
+    }
+} // namespace
+
+void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    lastSampleRate.store (sampleRate);
+
+    const auto rate = sampleRate > 0.0 ? sampleRate : BandProcessor::defaultSampleRate;
+    singleBand.prepare (rate);
+
+    const auto preparedSize = std::max (1, samplesPerBlock);
+    oversampler.initProcessing (static_cast<size_t> (preparedSize));
+    oversampler.reset();
+
+    multibandEngine.prepare (rate);
+
+    for (size_t band = 0; band < 3; ++band)
+    {
+        bandOversamplers[band].initProcessing (static_cast<size_t> (preparedSize));
+        bandOversamplers[band].reset();
+        bandBuffers[band].setSize (2, preparedSize, false, false, true);
+        bandSplit[2 * band].assign (static_cast<size_t> (preparedSize), 0.0f);
+        bandSplit[2 * band + 1].assign (static_cast<size_t> (preparedSize), 0.0f);
+    }
+
+    reportLatencyIfChanged();
+
+    inputFifo.reset();
+    outputFifo.reset();
+
+    for (auto& channel : dryCopy)
+        channel.assign (static_cast<size_t> (preparedSize), 0.0f);
+    monoIn.assign (static_cast<size_t> (preparedSize), 0.0f);
+    monoOut.assign (static_cast<size_t> (preparedSize), 0.0f);
+}
+
+void ZorvaplexAudioProcessor::reportLatencyIfChanged()
+{
+    // The oversampler's latency is fractional; the host gets its whole-sample part.
+    const auto latency = static_cast<int> (oversampler.getLatencyInSamples());
+
+    if (latency != lastReportedLatency)
+    {
+        setLatencySamples (latency);
+        lastReportedLatency = latency;
+    }
+}
+
+void ZorvaplexAudioProcessor::takeGlobalSnapshot() noexcept
+{
+    auto& s = singleBand.settings;
+    s.flavour = readIndex (globals.flavour);
+    s.circuit = readIndex (globals.circuit);
+    s.amount = globals.amount->load();
+    s.drive = globals.drive->load();
+    s.warmth = globals.warmth->load();
+    s.brightness = globals.brightness->load();
+    s.thickness = globals.thickness->load();
+    s.output = globals.output->load();
+    s.mix = globals.mix->load();
+    s.inputGain = globals.inputGain->load();
+    s.bypass = readSwitch (globals.bypass);
+}
+
+void ZorvaplexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples <= 0)
+        return;
+
+    const auto numChannels = std::min (getMainBusNumInputChannels(), 2);
+    takeGlobalSnapshot();
+
+    // Keep the input as received (the dry signal) and its mono mean for the editor.
+    ensureSize (monoIn, numSamples);
+    std::fill (monoIn.begin(), monoIn.begin() + numSamples, 0.0f);
+    const auto channelCount = static_cast<float> (numChannels);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& dry = dryCopy[static_cast<size_t> (ch)];
+        ensureSize (dry, numSamples);
+        const auto* input = buffer.getReadPointer (ch);
+        std::copy (input, input + numSamples, dry.begin());
+
+        for (int j = 0; j < numSamples; ++j)
+            monoIn[static_cast<size_t> (j)] = input[j] / channelCount + monoIn[static_cast<size_t> (j)];
+    }
+
+    pushToFifo (inputFifo, inputFifoBuffer.data(), monoIn.data(), numSamples);
+
+    if (singleBand.settings.bypass)
+    {
+        pushToFifo (outputFifo, outputFifoBuffer.data(), monoIn.data(), numSamples);
+        colourMeter.store (0.0f);
+        return;
+    }
+
+    const auto sumDiff = readSwitch (globals.multiband) ? processMultiband (buffer, numSamples, numChannels)
+                                                        : processSingleBand (buffer, numSamples, numChannels);
+
+    for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    pushToFifo (outputFifo, outputFifoBuffer.data(), monoOut.data(), numSamples);
+
+    // A block that went non-finite (see the recovery below) shows as fully coloured.
+    const auto meter = std::isnan (sumDiff)
+                           ? 1.0
+                           : std::min (1.0, 2.0 * std::sqrt (sumDiff / (static_cast<double> (numChannels) * numSamples)));
+    colourMeter.store (static_cast<float> (meter));
+}
+
+double ZorvaplexAudioProcessor::processSingleBand (juce::AudioBuffer<float>& buffer, int numSamples,
+                                                   int numChannels) noexcept
+{
+    const auto& settings = singleBand.settings;
+    const ToneCoefficients tone (settings, decibelsToGain (settings.inputGain), singleBand.sampleRate);
+    const auto gOut = decibelsToGain (settings.output);
+    const auto amt = percentToClampedFraction (settings.amount);
+    const auto mixF = percentToClampedFraction (settings.mix);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& state = singleBand.channels[static_cast<size_t> (ch)];
+        auto* samples = buffer.getWritePointer (ch);
+
+        for (int j = 0; j < numSamples; ++j)
+            samples[j] = static_cast<float> (tone.preTone (static_cast<double> (samples[j]), state));
+    }
+
+    // Shaping at sixteen times the rate. JUCE's oversampler hands back all the channels it was
+    // built for; only the ones that carry this block's audio are shaped.
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), static_cast<size_t> (numChannels),
+                                        static_cast<size_t> (numSamples));
+    auto upsampled = oversampler.processSamplesUp (block);
+    const shaper::FlavourCurve curve (settings);
+    const auto upsampledLength = static_cast<int> (upsampled.getNumSamples());
+
+    for (size_t w = 0; w < std::min (upsampled.getNumChannels(), block.getNumChannels()); ++w)
+        curve.processInPlace (upsampled.getChannelPointer (w), upsampledLength, singleBand.channels[w == 0 ? 0u : 1u]);
+
+    oversampler.processSamplesDown (block);
+
+    ensureSize (monoOut, numSamples);
+    std::fill (monoOut.begin(), monoOut.begin() + numSamples, 0.0f);
+
+    const auto channelCount = static_cast<double> (numChannels);
+    double sumDiff = 0.0;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& state = singleBand.channels[static_cast<size_t> (ch)];
+        const auto* dry = dryCopy[static_cast<size_t> (ch)].data();
+        auto* samples = buffer.getWritePointer (ch);
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto dryValue = static_cast<double> (dry[j]);
+            const auto y = tone.postTone (static_cast<double> (samples[j]), state);
+            const auto a1 = (y - dryValue) * amt + dryValue;
+            const auto a2 = (a1 - dryValue) * mixF + dryValue;
+            const auto out = a2 * gOut;
+
+            samples[j] = static_cast<float> (out);
+            monoOut[static_cast<size_t> (j)] = static_cast<float> (out / channelCount) + monoOut[static_cast<size_t> (j)];
+            sumDiff += (out - dryValue) * (out - dryValue);
+        }
+    }
+
+    if (! std::isfinite (sumDiff))
+        resetSingleBandAfterNonFiniteOutput();
+
+    return sumDiff;
+}
+
+// A NaN or infinity from the host would otherwise live on in the filter, shaper and oversampler
+// states and silence every later block. Clear them so the next finite block is heard again.
+void ZorvaplexAudioProcessor::resetSingleBandAfterNonFiniteOutput() noexcept
+{
+    singleBand.channels = {};
+    oversampler.reset();
+}
