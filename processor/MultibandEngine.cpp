@@ -1,10 +1,19 @@
 #include "MultibandEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
     constexpr double twoPi = 6.283185307179586;
+    constexpr double lowestCrossover = 20.0;
+    constexpr double highestCrossover = 20000.0;
+
+    double clampCrossover (double frequency) noexcept
+    {
+        return frequency < lowestCrossover ? lowestCrossover
+                                           : (frequency > highestCrossover ? highestCrossover : frequency);
+    }
 
     enum class Pass { low, high };
 
@@ -53,6 +62,15 @@ void MultibandEngine::computeCrossoverCoefficients() noexcept
             setButterworth (channel[static_cast<size_t> (stage)], pass, frequency, sampleRate);
         }
     }
+}
+
+void MultibandEngine::setCrossovers (double low, double high) noexcept
+{
+    const auto lo = clampCrossover (low);
+    const auto hi = std::max (lo, clampCrossover (high));
+    xoverLo = lo;
+    xoverHi = hi;
+    computeCrossoverCoefficients();
 }
 
 void MultibandEngine::clearFilterStates() noexcept

@@ -48,6 +48,10 @@ struct MultibandEngine
     // their states alone.
     void computeCrossoverCoefficients() noexcept;
 
+    // Takes new crossover frequencies: both are held to 20 Hz … 20 kHz and the high one is raised
+    // to the low one if it lies below it; then the coefficients are recomputed. States are kept.
+    void setCrossovers (double low, double high) noexcept;
+
     // Splits numSamples samples of numChannels input channels into low, mid and high bands.
     // Channel 0 runs through filters[0], every further channel through filters[1].
     void splitBands (const float* const* input, float* const* low, float* const* mid, float* const* high,

@@ -4,19 +4,8 @@
 #include "FlavourShaper.h"
 #include "ToneStages.h"
 
+#include <algorithm>
 #include <cmath>
-
-namespace
-{
-    constexpr double lowestCrossover = 20.0;
-    constexpr double highestCrossover = 20000.0;
-
-    double clampCrossover (double frequency) noexcept
-    {
-        return frequency < lowestCrossover ? lowestCrossover
-                                           : (frequency > highestCrossover ? highestCrossover : frequency);
-    }
-} // namespace
 
 void ZorvaplexAudioProcessor::takeMultibandSnapshot() noexcept
 {
@@ -56,11 +45,8 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
 
     takeMultibandSnapshot();
 
-    const auto lo = clampCrossover (engine.settings.xoverLo);
-    const auto hi = std::max (lo, clampCrossover (engine.settings.xoverHi));
-    engine.xoverLo = lo;
-    engine.xoverHi = hi;
-    engine.computeCrossoverCoefficients();
+    // Recomputed on every block, whether or not the frequencies moved; the filter states carry on.
+    engine.setCrossovers (engine.settings.xoverLo, engine.settings.xoverHi);
 
     const auto& global = singleBand.settings;
     const auto gIn = decibelsToGain (global.inputGain);

@@ -84,8 +84,28 @@ void ZorvaplexAudioProcessor::setStateInformation (const void* data, int sizeInB
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+
+    // A saved state that lacks some parameter leaves it where it is. JUCE 7 would reset such a
+    // parameter to its default, so its current value is written into the tree first.
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto& id = ranged->getParameterID();
+
+            if (! restored.getChildWithProperty ("id", id).isValid())
+                restored.appendChild (juce::ValueTree ("PARAM", {}, {})
+                                          .setProperty ("id", id, nullptr)
+                                          .setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr),
+                                      nullptr);
+        }
+    }
+
+    apvts.replaceState (restored);
 }
 
 bool ZorvaplexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,0 +1,265 @@
+#include "FlavourShaper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+    BandProcessor makeBand (int flavour, int circuit, float drive = 0.0f, float amount = 100.0f)
+    {
+        BandProcessor band;
+        band.settings.flavour = flavour;
+        band.settings.circuit = circuit;
+        band.settings.drive = drive;
+        band.settings.amount = amount;
+        return band;
+    }
+
+    std::vector<double> shapeSequence (const BandProcessor& band, const std::vector<double>& inputs)
+    {
+        ChannelState state;
+        std::vector<double> outputs;
+        for (auto x : inputs)
+            outputs.push_back (shapeSample (band, x, state));
+        return outputs;
+    }
+
+    std::vector<double> testSignal()
+    {
+        std::mt19937 random (42);
+        std::uniform_real_distribution<double> level (-1.6, 1.6);
+        std::vector<double> signal;
+
+        // Smooth stretches, jumps across zero, repeats and tiny steps around the epsilon.
+        for (int i = 0; i < 400; ++i)
+            signal.push_back (1.3 * std::sin (i * 0.05));
+        for (int i = 0; i < 300; ++i)
+            signal.push_back (level (random));
+        for (auto x : { 0.0, 0.0, 0.00005, -0.00005, -0.0001, 0.0, 0.5, 0.5, -0.5, 1.0e3, -1.0e3 })
+            signal.push_back (x);
+        return signal;
+    }
+
+    struct NumericCase
+    {
+        const char* what;
+        int flavour, circuit;
+        float drive, amount;
+        std::vector<double> inputs, expected;
+    };
+} // namespace
+
+TEST (FlavourShaper, KnownValuesFromAZeroedState)
+{
+    const double nOf26 = 1.0 / 1.48;
+    const double bbqLow = static_cast<double> (static_cast<float> (49.0 / 255.0));
+    const double bbqHigh = static_cast<double> (static_cast<float> (98.0 / 255.0));
+
+    const NumericCase cases[] = {
+        { "hard clip, equal inputs", 4, 0, 0.0f, 100.0f, { 0.5, 0.5 }, { 0.2125, 0.425 } },
+        { "fuzz", 4, 1, 0.0f, 100.0f, { 2.0, 2.0 }, { std::tanh (2.8 * 0.75) / std::tanh (2.0), std::tanh (2.8) / std::tanh (2.0) } },
+        { "hot tube across zero", 4, 2, 0.0f, 100.0f, { 1.0, 1.0, -1.0 }, { 0.502487, nOf26, -nOf26 } },
+        { "bbq crusher holds four", 3, 2, 0.0f, 100.0f, { 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3 },
+          { bbqLow, bbqLow, bbqLow, bbqLow, bbqHigh, bbqHigh, bbqHigh, bbqHigh, bbqHigh } },
+        { "beyond two is limited", 1, 1, 0.0f, 100.0f, { 10.0, 10.0 }, { 2.0, 2.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto outputs = shapeSequence (makeBand (c.flavour, c.circuit, c.drive, c.amount), c.inputs);
+        for (size_t i = 0; i < outputs.size(); ++i)
+            EXPECT_NEAR (outputs[i], c.expected[i], 1.0e-6) << "sample " << i;
+    }
+}
+
+TEST (FlavourShaper, HardClipKeepsTheGainedInputInItsState)
+{
+    ChannelState state;
+    const auto band = makeBand (4, 1);
+    shapeSample (band, 2.0, state);
+    shapeSample (band, 2.0, state);
+    EXPECT_EQ (state.prevInput, 2.0);
+    EXPECT_EQ (state.prevAntiderivative, 1.5);
+
+    ChannelState gained;
+    shapeSample (makeBand (4, 0, 20.0f), 0.5, gained);
+    EXPECT_NEAR (gained.prevInput, 5.0, 1.0e-12);
+}
+
+TEST (FlavourShaper, ZeroAfterZeroIsZeroForEveryFlavourAndCircuit)
+{
+    for (int flavour = 0; flavour < 5; ++flavour)
+        for (int circuit = 0; circuit < 3; ++circuit)
+            for (auto drive : { 0.0f, 8.5f, 24.0f })
+            {
+                const auto outputs = shapeSequence (makeBand (flavour, circuit, drive, 62.0f), { 0.0, 0.0 });
+                EXPECT_EQ (outputs[1], 0.0) << flavour << "/" << circuit << " drive " << drive;
+            }
+}
+
+TEST (FlavourShaper, SymmetricCurveAveragesAcrossZeroAsymmetricOnesDoNot)
+{
+    ChannelState symmetric;
+    adaaTanh (0.5, 2.0, symmetric);
+    EXPECT_NEAR (adaaTanh (-0.5, 2.0, symmetric), 0.0, 1.0e-15);
+
+    ChannelState asymmetric;
+    adaaAsymmetricTanh (0.5, 2.0, 1.0, asymmetric);
+    EXPECT_DOUBLE_EQ (adaaAsymmetricTanh (-0.5, 2.0, 1.0, asymmetric), std::tanh (-0.5) / std::tanh (1.0));
+
+    ChannelState arctangent;
+    adaaAsymmetricAtan (0.5, 2.0, 1.0, arctangent);
+    EXPECT_DOUBLE_EQ (adaaAsymmetricAtan (-0.5, 2.0, 1.0, arctangent), std::atan (-0.5) / std::atan (1.0));
+}
+
+TEST (FlavourShaper, EpsilonBoundariesOfTheAsymmetricCurves)
+{
+    // From a zeroed state (0 counts as non-negative): a step of exactly epsilon across zero is
+    // averaged, a larger one or a smaller one is evaluated directly.
+    const double kPos = 2.0, kNeg = 1.0;
+    auto tanhAntiderivative = [] (double v, double k) { return std::log (std::cosh (k * v)) / (std::tanh (k) * k); };
+    auto atanAntiderivative = [] (double v, double k)
+    { return (v * std::atan (k * v) - std::log (1.0 + (k * v) * (k * v)) / (2.0 * k)) / std::atan (k); };
+
+    struct Case { double x; bool averaged; };
+    for (const auto& c : { Case { -0.0001, true }, Case { -0.00011, false }, Case { -0.00009, false } })
+    {
+        SCOPED_TRACE (c.x);
+        ChannelState tanhState, atanState;
+        const auto tanhResult = adaaAsymmetricTanh (c.x, kPos, kNeg, tanhState);
+        const auto atanResult = adaaAsymmetricAtan (c.x, kPos, kNeg, atanState);
+
+        if (c.averaged)
+        {
+            EXPECT_DOUBLE_EQ (tanhResult, tanhAntiderivative (c.x, kNeg) / c.x);
+            EXPECT_DOUBLE_EQ (atanResult, atanAntiderivative (c.x, kNeg) / c.x);
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ (tanhResult, std::tanh (kNeg * c.x) / std::tanh (kNeg));
+            EXPECT_DOUBLE_EQ (atanResult, std::atan (kNeg * c.x) / std::atan (kNeg));
+        }
+
+        EXPECT_EQ (tanhState.prevInput, c.x);
+        EXPECT_DOUBLE_EQ (tanhState.prevAntiderivative, tanhAntiderivative (c.x, kNeg));
+        EXPECT_DOUBLE_EQ (atanState.prevAntiderivative, atanAntiderivative (c.x, kNeg));
+    }
+}
+
+TEST (FlavourShaper, CrusherHoldFollowsAmount)
+{
+    struct Case { int circuit; float amount; int hold; };
+    const Case cases[] = { { 2, 100.0f, 3 }, { 1, 100.0f, 7 }, { 0, 50.0f, 2 }, { 1, 50.0f, 4 },
+                           { 0, 200.0f, 6 }, { 0, 0.0f, 0 } };
+
+    for (const auto& c : cases)
+    {
+        ChannelState state;
+        shapeSample (makeBand (3, c.circuit, 0.0f, c.amount), 0.3, state);
+        EXPECT_EQ (state.holdCount, c.hold) << "circuit " << c.circuit << " amount " << c.amount;
+    }
+
+    // At amount 0 the smooth curve comes through untouched although it is requantised every call.
+    ChannelState crushed, smooth;
+    const auto band = makeBand (3, 0, 5.0f, 0.0f);
+    const auto c = 5.0 / 24.0 * 2.5 + 1.0;
+    for (auto x : { 0.3, 0.31, -0.7 })
+    {
+        const auto expected = 1.0 / ((c - 1.0) * 0.3 + 1.0) * adaaTanh (x, c, smooth);
+        EXPECT_EQ (shapeSample (band, x, crushed), expected);
+        EXPECT_EQ (crushed.holdCount, 0);
+    }
+}
+
+TEST (FlavourShaper, OutOfRangeFlavourAndCircuitTakeTheFallbackBranches)
+{
+    const auto signal = testSignal();
+
+    for (int circuit = 0; circuit < 3; ++circuit)
+        for (int flavour : { -1, 5, 1000 })
+            EXPECT_EQ (shapeSequence (makeBand (flavour, circuit, 6.0f), signal), shapeSequence (makeBand (4, circuit, 6.0f), signal))
+                << "flavour " << flavour << " circuit " << circuit;
+
+    for (int flavour = 0; flavour < 5; ++flavour)
+        for (int circuit : { -1, 3 })
+            EXPECT_EQ (shapeSequence (makeBand (flavour, circuit, 6.0f), signal), shapeSequence (makeBand (flavour, 0, 6.0f), signal))
+                << "flavour " << flavour << " circuit " << circuit;
+}
+
+TEST (FlavourShaper, DriveZeroIsNotTransparent)
+{
+    struct Case { int flavour, circuit; double expected; };
+    // Direct values at an unchanged input, so that the curve itself is seen.
+    const Case cases[] = {
+        { 0, 1, 1.0 / ((0.7 - 1.0) * 0.3 + 1.0) * std::tanh (0.5 * 0.7) / std::tanh (0.7) },
+        { 2, 0, std::tanh (0.5) / std::tanh (1.0) },
+        { 1, 0, 1.0 / 0.88 * std::atan (0.6 * 0.5) / std::atan (0.6) },
+    };
+
+    for (const auto& c : cases)
+    {
+        ChannelState state;
+        const auto band = makeBand (c.flavour, c.circuit);
+        shapeSample (band, 0.5, state);
+        EXPECT_DOUBLE_EQ (shapeSample (band, 0.5, state), c.expected) << c.flavour << "/" << c.circuit;
+    }
+}
+
+TEST (FlavourShaper, HugeInputsStayFiniteAndMatchTheCurveNearTheRangeEdge)
+{
+    for (int flavour = 0; flavour < 5; ++flavour)
+        for (int circuit = 0; circuit < 3; ++circuit)
+        {
+            ChannelState state;
+            const auto band = makeBand (flavour, circuit, 24.0f);
+            for (auto x : { 1.0e6, 1.0e6, -3.0e300, 2.0e9, 0.1 })
+            {
+                const auto y = shapeSample (band, x, state);
+                EXPECT_TRUE (std::isfinite (y) && std::abs (y) <= 2.0) << flavour << "/" << circuit << " x " << x;
+            }
+        }
+
+    // Just inside the range of cosh the ordinary formula is used, just outside the stable one
+    // continues it without a step.
+    EXPECT_EQ (shaper::logCosh (700.0), std::log (std::cosh (700.0)));
+    EXPECT_NEAR (shaper::logCosh (710.5) - shaper::logCosh (710.0), 0.5, 1.0e-12);
+}
+
+TEST (FlavourShaper, NanPassesThroughTheLimit)
+{
+    ChannelState state;
+    EXPECT_TRUE (std::isnan (shapeSample (makeBand (0, 0), std::numeric_limits<double>::quiet_NaN(), state)));
+}
+
+TEST (FlavourShaper, BlockRunnerMatchesShapeSampleExactly)
+{
+    const auto signal = testSignal();
+    std::vector<float> floats;
+    for (auto x : signal)
+        floats.push_back (static_cast<float> (x));
+
+    for (int flavour = -1; flavour < 6; ++flavour)
+        for (int circuit = -1; circuit < 4; ++circuit)
+            for (auto drive : { 0.0f, 8.5f, 24.0f })
+            {
+                const auto band = makeBand (flavour, circuit, drive, 62.0f);
+                ChannelState perSample, perBlock;
+                perBlock.holdCount = perSample.holdCount = 1;
+                perBlock.heldSample = perSample.heldSample = 0.25f;
+
+                auto block = floats;
+                shaper::FlavourCurve (band.settings).processInPlace (block.data(), static_cast<int> (block.size()), perBlock);
+
+                for (size_t i = 0; i < floats.size(); ++i)
+                    ASSERT_EQ (block[i], static_cast<float> (shapeSample (band, static_cast<double> (floats[i]), perSample)))
+                        << flavour << "/" << circuit << " drive " << drive << " sample " << i;
+
+                EXPECT_EQ (std::memcmp (&perBlock, &perSample, sizeof (ChannelState)), 0);
+            }
+}

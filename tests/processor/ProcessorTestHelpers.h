@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ZorvaplexAudioProcessor.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace testing_helpers
+{
+    // Sets a parameter in its own units, as the editor or a host automation lane would.
+    inline void setParameter (ZorvaplexAudioProcessor& processor, const juce::String& id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        jassert (parameter != nullptr);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    inline float rawValue (const ZorvaplexAudioProcessor& processor, const juce::String& id)
+    {
+        return processor.apvts.getRawParameterValue (id)->load();
+    }
+
+    // A sine of the given frequency and peak level, starting at phase 0 at sample index start.
+    inline void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double sampleRate, float level,
+                          long long start = 0)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i,
+                                  level * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * frequency
+                                                                        * static_cast<double> (start + i) / sampleRate)));
+    }
+
+    inline bool buffersIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
+                    return false;
+
+        return true;
+    }
+
+    // Reads everything the editor would take from a FIFO.
+    inline std::vector<float> drain (juce::AbstractFifo& fifo, const float* storage)
+    {
+        std::vector<float> samples;
+        int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+        fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
+        samples.insert (samples.end(), storage + start1, storage + start1 + size1);
+        samples.insert (samples.end(), storage + start2, storage + start2 + size2);
+        fifo.finishedRead (size1 + size2);
+        return samples;
+    }
+
+    // A processor prepared for a mono or stereo layout, as a host would set it up.
+    inline void prepare (ZorvaplexAudioProcessor& processor, int channels, double sampleRate, int blockSize)
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        processor.setBusesLayout (layout);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    inline void process (ZorvaplexAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+} // namespace testing_helpers

@@ -1,0 +1,327 @@
+#include "ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace testing_helpers;
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+
+    class SignalChain : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { prepare (processor, 2, rate, blockSize); }
+
+        juce::AudioBuffer<float> sineBlock (int channels = 2, int samples = blockSize, float level = 0.5f)
+        {
+            juce::AudioBuffer<float> buffer (channels, samples);
+            fillSine (buffer, 440.0, rate, level, position);
+            position += samples;
+            return buffer;
+        }
+
+        ZorvaplexAudioProcessor processor;
+        long long position = 0;
+    };
+
+    // Counts the host notifications that carry a latency change.
+    struct LatencyListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+                ++latencyChanges;
+        }
+        int latencyChanges = 0;
+    };
+
+    bool sameState (const ChannelState& a, const ChannelState& b)
+    {
+        return std::memcmp (&a, &b, sizeof (ChannelState)) == 0;
+    }
+} // namespace
+
+TEST_F (SignalChain, EmptyBlockChangesNothing)
+{
+    auto first = sineBlock();
+    process (processor, first);
+    const auto meter = processor.colourMeter.load();
+    const auto readyIn = processor.inputFifo.getNumReady();
+    const auto state = processor.getSingleBand().channels[0];
+
+    juce::AudioBuffer<float> empty (2, 0);
+    process (processor, empty);
+
+    EXPECT_EQ (processor.colourMeter.load(), meter);
+    EXPECT_EQ (processor.inputFifo.getNumReady(), readyIn);
+    EXPECT_EQ (processor.outputFifo.getNumReady(), readyIn);
+    EXPECT_TRUE (sameState (processor.getSingleBand().channels[0], state));
+}
+
+TEST_F (SignalChain, BypassPassesAudioUntouchedAndFeedsBothFifos)
+{
+    auto warmUp = sineBlock();
+    process (processor, warmUp);
+    drain (processor.inputFifo, processor.inputFifoBuffer.data());
+    drain (processor.outputFifo, processor.outputFifoBuffer.data());
+
+    setParameter (processor, "bypass", 1.0f);
+    const auto latency = processor.getLatencySamples();
+    const auto state = processor.getSingleBand().channels[1];
+
+    auto buffer = sineBlock();
+    buffer.setSample (1, 3, -0.9f); // make the channels differ
+    const auto input = buffer;
+    process (processor, buffer);
+
+    EXPECT_TRUE (buffersIdentical (buffer, input));
+    EXPECT_EQ (processor.colourMeter.load(), 0.0f);
+    EXPECT_EQ (processor.getLatencySamples(), latency);
+    EXPECT_TRUE (sameState (processor.getSingleBand().channels[1], state));
+
+    const auto in = drain (processor.inputFifo, processor.inputFifoBuffer.data());
+    const auto out = drain (processor.outputFifo, processor.outputFifoBuffer.data());
+    ASSERT_EQ (in.size(), static_cast<size_t> (blockSize));
+    EXPECT_EQ (in, out);
+    EXPECT_EQ (in[3], input.getSample (0, 3) / 2.0f + input.getSample (1, 3) / 2.0f);
+}
+
+TEST_F (SignalChain, NothingAudibleWhenAmountOrMixIsZero)
+{
+    struct Case { const char* parameter; float inputGain; int flavour; };
+    const Case cases[] = { { "amount", 0.0f, 0 }, { "amount", 12.0f, 4 }, { "mix", -12.0f, 3 }, { "mix", 6.0f, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.parameter) + " flavour " + std::to_string (c.flavour));
+        ZorvaplexAudioProcessor fresh;
+        prepare (fresh, 2, rate, blockSize);
+        setParameter (fresh, c.parameter, 0.0f);
+        setParameter (fresh, "input_gain", c.inputGain);
+        setParameter (fresh, "zorva", static_cast<float> (c.flavour));
+        setParameter (fresh, "drive", 24.0f);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            auto buffer = sineBlock (2, blockSize, 0.8f);
+            const auto input = buffer;
+            process (fresh, buffer);
+            EXPECT_TRUE (buffersIdentical (buffer, input));
+            EXPECT_EQ (fresh.colourMeter.load(), 0.0f);
+        }
+    }
+}
+
+TEST_F (SignalChain, AmountZeroWithOutputGainOnlyScales)
+{
+    setParameter (processor, "amount", 0.0f);
+    setParameter (processor, "output", 6.0f);
+    const auto gain = std::pow (10.0, 6.0 / 20.0);
+
+    auto buffer = sineBlock (2, blockSize, 0.25f);
+    const auto input = buffer;
+    process (processor, buffer);
+
+    double sumOfSquares = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto dry = static_cast<double> (input.getSample (ch, i));
+            ASSERT_EQ (buffer.getSample (ch, i), static_cast<float> (dry * gain));
+            sumOfSquares += dry * dry;
+        }
+
+    const auto rms = std::sqrt (sumOfSquares / (2.0 * blockSize));
+    EXPECT_NEAR (processor.colourMeter.load(), std::min (1.0, 2.0 * (gain - 1.0) * rms), 1.0e-6);
+}
+
+TEST_F (SignalChain, ColouredAudioDiffersAndMeterSaturatesAtOne)
+{
+    auto quiet = sineBlock (2, blockSize, 0.05f);
+    const auto input = quiet;
+    process (processor, quiet);
+    EXPECT_FALSE (buffersIdentical (quiet, input));
+    EXPECT_GT (processor.colourMeter.load(), 0.0f);
+    EXPECT_LT (processor.colourMeter.load(), 1.0f);
+
+    setParameter (processor, "output", 12.0f);
+    setParameter (processor, "mix", 100.0f);
+    setParameter (processor, "amount", 100.0f);
+    auto loud = sineBlock (2, blockSize, 1.0f);
+    process (processor, loud);
+    EXPECT_EQ (processor.colourMeter.load(), 1.0f);
+}
+
+TEST (SignalChainMono, OnlyChannelZeroStateMovesAndMeterUsesOneChannel)
+{
+    ZorvaplexAudioProcessor processor;
+    prepare (processor, 1, rate, blockSize);
+    setParameter (processor, "amount", 0.0f);
+    setParameter (processor, "output", 6.0f);
+
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    fillSine (buffer, 1000.0, rate, 0.5f);
+    const auto input = buffer;
+    process (processor, buffer);
+
+    EXPECT_TRUE (sameState (processor.getSingleBand().channels[1], ChannelState {}));
+    EXPECT_FALSE (sameState (processor.getSingleBand().channels[0], ChannelState {}));
+
+    const auto monoIn = drain (processor.inputFifo, processor.inputFifoBuffer.data());
+    EXPECT_EQ (monoIn, std::vector<float> (input.getReadPointer (0), input.getReadPointer (0) + blockSize));
+
+    double sumOfSquares = 0.0;
+    for (int i = 0; i < blockSize; ++i)
+        sumOfSquares += std::pow (static_cast<double> (input.getSample (0, i)), 2.0);
+    const auto gain = std::pow (10.0, 6.0 / 20.0);
+    EXPECT_NEAR (processor.colourMeter.load(), 2.0 * (gain - 1.0) * std::sqrt (sumOfSquares / blockSize), 1.0e-6);
+}
+
+TEST_F (SignalChain, DcInputDecaysThroughTheBlocker)
+{
+    setParameter (processor, "amount", 100.0f);
+    setParameter (processor, "mix", 100.0f);
+
+    float last = 1.0f;
+    for (int block = 0; block < 2 * static_cast<int> (rate) / blockSize; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, blockSize);
+        process (processor, buffer);
+        last = buffer.getSample (0, blockSize - 1);
+    }
+
+    EXPECT_LT (std::abs (last), 1.0e-5f);
+}
+
+TEST_F (SignalChain, BlocksOfAnySizeUpToThePreparedOneAreProcessed)
+{
+    for (int size : { 1, 7, 100, blockSize })
+    {
+        SCOPED_TRACE (size);
+        auto buffer = sineBlock (2, size);
+        process (processor, buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < size; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+
+    EXPECT_EQ (processor.inputFifo.getNumReady(), 1 + 7 + 100 + blockSize);
+}
+
+TEST_F (SignalChain, FullFifoKeepsTheOldestSamplesAndDropsTheRest)
+{
+    // 32767 is the most a FIFO of 32768 places can hold. Fill it up to 40 short, then one
+    // block: only its first 40 samples fit.
+    const int held = 32767 - 40;
+    int pushed = 0;
+    while (pushed < held)
+    {
+        auto buffer = sineBlock (2, std::min (blockSize, held - pushed));
+        process (processor, buffer);
+        pushed += buffer.getNumSamples();
+    }
+    ASSERT_EQ (processor.inputFifo.getNumReady(), held);
+
+    juce::AudioBuffer<float> marker (2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            marker.setSample (ch, i, static_cast<float> (i + 1) / 1024.0f);
+    process (processor, marker);
+    EXPECT_EQ (processor.inputFifo.getNumReady(), 32767);
+    EXPECT_EQ (processor.outputFifo.getNumReady(), 32767);
+
+    auto more = sineBlock();
+    process (processor, more);
+    EXPECT_EQ (processor.inputFifo.getNumReady(), 32767);
+
+    const auto samples = drain (processor.inputFifo, processor.inputFifoBuffer.data());
+    ASSERT_EQ (samples.size(), 32767u);
+    EXPECT_EQ (samples[held], 1.0f / 1024.0f);
+    EXPECT_EQ (samples.back(), 40.0f / 1024.0f);
+
+    // Once the editor has read, new samples enter again.
+    auto after = sineBlock();
+    process (processor, after);
+    EXPECT_EQ (processor.inputFifo.getNumReady(), blockSize);
+}
+
+TEST (SignalChainPrepare, LatencyIsReportedOnlyWhenItChanges)
+{
+    ZorvaplexAudioProcessor processor;
+    LatencyListener listener;
+    processor.addListener (&listener);
+
+    prepare (processor, 2, rate, blockSize);
+    const auto latency = processor.getLatencySamples();
+    EXPECT_GT (latency, 0);
+    EXPECT_EQ (listener.latencyChanges, 1);
+
+    processor.prepareToPlay (rate, blockSize);
+    processor.prepareToPlay (96000.0, 64);
+    EXPECT_EQ (processor.getLatencySamples(), latency);
+    EXPECT_EQ (listener.latencyChanges, 1);
+
+    processor.removeListener (&listener);
+}
+
+TEST (SignalChainPrepare, DegenerateArgumentsFallBackSafely)
+{
+    ZorvaplexAudioProcessor processor;
+    EXPECT_EQ (processor.lastSampleRate.load(), 44100.0);
+    prepare (processor, 2, 0.0, 0);
+    EXPECT_EQ (processor.lastSampleRate.load(), 0.0);
+    EXPECT_EQ (processor.getSingleBand().sampleRate, 48000.0);
+
+    juce::AudioBuffer<float> one (2, 1);
+    one.setSample (0, 0, 0.5f);
+    one.setSample (1, 0, -0.5f);
+    process (processor, one);
+    EXPECT_TRUE (std::isfinite (one.getSample (0, 0)));
+
+    processor.prepareToPlay (-1.0, 64);
+    EXPECT_EQ (processor.lastSampleRate.load(), -1.0);
+    EXPECT_EQ (processor.getSingleBand().sampleRate, 48000.0);
+}
+
+TEST_F (SignalChain, ProcessingAfterReleaseResourcesStillWorks)
+{
+    auto first = sineBlock();
+    process (processor, first);
+    processor.releaseResources();
+    auto second = sineBlock();
+    process (processor, second);
+    EXPECT_TRUE (std::isfinite (second.getMagnitude (0, blockSize)));
+    EXPECT_GT (second.getMagnitude (0, blockSize), 0.0f);
+}
+
+TEST_F (SignalChain, RecoversFromNonFiniteInput)
+{
+    for (auto poison : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (poison);
+        auto bad = sineBlock();
+        bad.setSample (0, 10, poison);
+        process (processor, bad);
+        EXPECT_TRUE (std::isfinite (processor.colourMeter.load()));
+
+        for (int block = 0; block < 3; ++block)
+        {
+            auto good = sineBlock();
+            process (processor, good);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_TRUE (std::isfinite (good.getSample (ch, i))) << "block " << block << " sample " << i;
+            EXPECT_TRUE (std::isfinite (processor.colourMeter.load()));
+            EXPECT_LE (processor.colourMeter.load(), 1.0f);
+        }
+    }
+}
