@@ -1,0 +1,665 @@
+// Loads the built Zorvaplex.vst3 through JUCE's VST3PluginFormat, as a DAW would, and checks what
+// a host sees of it: its description, parameters, bus layouts, latency, state and audio.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The VST3 SDK's own interfaces, for the one question JUCE's host does not pass on (the program
+// list). The SDK is the copy inside JUCE's modules; its headers are not held to our warnings.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+#pragma GCC diagnostic pop
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    constexpr int numPluginParameters = 38;
+
+    juce::File findBundle()
+    {
+        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ZORVAPLEX_VST3_BUNDLE", {});
+
+        if (fromEnvironment.isNotEmpty())
+            return juce::File (fromEnvironment);
+
+        // The module binary sits in Zorvaplex.vst3/Contents/<architecture>-linux.
+        return juce::File (ZORVAPLEX_BUILT_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    }
+
+    struct ExpectedParameter
+    {
+        const char* id;
+        const char* name;
+        const char* defaultText;
+        const char* label;
+        int positions; // legal values: items of a choice, 2 for a switch, grid points of a float
+    };
+
+    // The 38 parameters in the order the host lists them.
+    const ExpectedParameter expectedParameters[] = {
+        { "zorva", "Zorva", "Ketchup", "", 5 },
+        { "circuit", "Circuit", "1", "", 3 },
+        { "amount", "Amount", "62 %", "%", 1001 },
+        { "drive", "Drive", "8.5 dB", "dB", 241 },
+        { "warmth", "Warmth", "70 %", "%", 1001 },
+        { "brightness", "Brightness", "55 %", "%", 1001 },
+        { "thickness", "Thickness", "68 %", "%", 1001 },
+        { "output", "Output", "0.0 dB", "dB", 241 },
+        { "mix", "Mix", "75 %", "%", 1001 },
+        { "input_gain", "Input Gain", "0.0 dB", "dB", 241 },
+        { "bypass", "Effect Bypass", "Off", "", 2 },
+        { "multiband", "Multiband", "Off", "", 2 },
+        { "xover_lo", "Crossover Low/Mid", "250 Hz", "Hz", 721 },
+        { "xover_hi", "Crossover Mid/High", "4000 Hz", "Hz", 9001 },
+        { "band0_zorva", "Band 0 Zorva", "Ketchup", "", 5 },
+        { "band0_circuit", "Band 0 Circuit", "1", "", 3 },
+        { "band0_amount", "Band 0 Amount", "62 %", "%", 1001 },
+        { "band0_drive", "Band 0 Drive", "8.5 dB", "dB", 241 },
+        { "band0_warmth", "Band 0 Warmth", "70 %", "%", 1001 },
+        { "band0_brightness", "Band 0 Brightness", "55 %", "%", 1001 },
+        { "band0_thickness", "Band 0 Thickness", "68 %", "%", 1001 },
+        { "band0_output", "Band 0 Output", "0.0 dB", "dB", 241 },
+        { "band1_zorva", "Band 1 Zorva", "Mustard", "", 5 },
+        { "band1_circuit", "Band 1 Circuit", "1", "", 3 },
+        { "band1_amount", "Band 1 Amount", "62 %", "%", 1001 },
+        { "band1_drive", "Band 1 Drive", "8.5 dB", "dB", 241 },
+        { "band1_warmth", "Band 1 Warmth", "70 %", "%", 1001 },
+        { "band1_brightness", "Band 1 Brightness", "55 %", "%", 1001 },
+        { "band1_thickness", "Band 1 Thickness", "68 %", "%", 1001 },
+        { "band1_output", "Band 1 Output", "0.0 dB", "dB", 241 },
+        { "band2_zorva", "Band 2 Zorva", "Hot Zorva", "", 5 },
+        { "band2_circuit", "Band 2 Circuit", "1", "", 3 },
+        { "band2_amount", "Band 2 Amount", "62 %", "%", 1001 },
+        { "band2_drive", "Band 2 Drive", "8.5 dB", "dB", 241 },
+        { "band2_warmth", "Band 2 Warmth", "70 %", "%", 1001 },
+        { "band2_brightness", "Band 2 Brightness", "55 %", "%", 1001 },
+        { "band2_thickness", "Band 2 Thickness", "68 %", "%", 1001 },
+        { "band2_output", "Band 2 Output", "0.0 dB", "dB", 241 },
+    };
+
+    static_assert (std::size (expectedParameters) == numPluginParameters);
+
+    // The VST3 parameter number that JUCE's VST3 client derives from a string ID (its hash with the
+    // top bit cleared). Hosts store automation and controller assignments under these numbers.
+    juce::String vst3NumberFor (const char* id)
+    {
+        return juce::String (static_cast<juce::uint32> (juce::String (id).hashCode()) & 0x7fffffffu);
+    }
+
+    juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (1024) == name)
+                return *parameter;
+
+        throw std::logic_error ("the plug-in has no parameter named " + name.toStdString());
+    }
+
+    struct Setting
+    {
+        const char* name;
+        float normalisedValue;
+    };
+
+    void applySettings (juce::AudioPluginInstance& plugin, const std::vector<Setting>& settings)
+    {
+        for (const auto& setting : settings)
+            parameterNamed (plugin, setting.name).setValue (setting.normalisedValue);
+    }
+
+    // A few seconds' worth of programme-like material: two tones, a little noise, different on
+    // each channel, peaking around -6 dBFS.
+    juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, double sampleRate, juce::int64 seed)
+    {
+        juce::AudioBuffer<float> signal (numChannels, numSamples);
+        juce::Random random (seed);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = signal.getWritePointer (ch);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto t = static_cast<double> (i) / sampleRate;
+                const auto tones = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
+                                 + 0.15 * std::sin (juce::MathConstants<double>::twoPi * 2750.0 * t + ch);
+                samples[i] = static_cast<float> (tones + 0.04 * (random.nextDouble() - 0.5));
+            }
+        }
+
+        return signal;
+    }
+
+    enum class Call
+    {
+        processBlock,
+        processBlockBypassed
+    };
+
+    // Runs the audio through the plug-in in place, in consecutive blocks of the given sizes (the
+    // last size repeats until the audio is used up).
+    void runInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
+                      const std::vector<int>& blockSizes, Call call = Call::processBlock)
+    {
+        juce::MidiBuffer midi;
+        size_t sizeIndex = 0;
+
+        for (int start = 0; start < audio.getNumSamples();)
+        {
+            const auto size = std::min (blockSizes[sizeIndex], audio.getNumSamples() - start);
+            sizeIndex = std::min (sizeIndex + 1, blockSizes.size() - 1);
+
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, size);
+
+            if (call == Call::processBlock)
+                plugin.processBlock (block, midi);
+            else
+                plugin.processBlockBypassed (block, midi);
+
+            start += size;
+        }
+    }
+
+    int countDifferentSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        int different = 0;
+
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                    ++different;
+
+        return different;
+    }
+
+    double rmsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        double sum = 0.0;
+
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+            {
+                const auto d = static_cast<double> (a.getSample (ch, i)) - static_cast<double> (b.getSample (ch, i));
+                sum += d * d;
+            }
+
+        return std::sqrt (sum / (a.getNumChannels() * a.getNumSamples()));
+    }
+
+    // Samples that are not finite or are subnormal.
+    int countBadSamples (const juce::AudioBuffer<float>& audio)
+    {
+        int bad = 0;
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                const auto category = std::fpclassify (audio.getSample (ch, i));
+
+                if (category == FP_NAN || category == FP_INFINITE || category == FP_SUBNORMAL)
+                    ++bad;
+            }
+
+        return bad;
+    }
+
+    // The program names that the plug-in's component lists through IUnitInfo, where VST3
+    // validators look for them. JUCE's host shows programs only when the plug-in also has a
+    // program-change parameter, which JUCE's VST3 client adds only for more than one program.
+    juce::StringArray listedProgramNames (juce::AudioPluginInstance& plugin)
+    {
+        struct ComponentFinder : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        };
+
+        ComponentFinder finder;
+        plugin.getExtensions (finder);
+
+        void* unitInfoInterface = nullptr;
+
+        if (finder.component == nullptr
+            || finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, &unitInfoInterface) != Steinberg::kResultOk)
+            throw std::runtime_error ("the component offers no IUnitInfo");
+
+        auto* unitInfo = static_cast<Steinberg::Vst::IUnitInfo*> (unitInfoInterface);
+        juce::StringArray names;
+
+        for (Steinberg::int32 list = 0; list < unitInfo->getProgramListCount(); ++list)
+        {
+            Steinberg::Vst::ProgramListInfo info {};
+
+            if (unitInfo->getProgramListInfo (list, info) != Steinberg::kResultOk)
+                continue;
+
+            for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+            {
+                Steinberg::Vst::String128 name {};
+
+                if (unitInfo->getProgramName (info.id, program, name) == Steinberg::kResultOk)
+                    names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+            }
+        }
+
+        unitInfo->release();
+        return names;
+    }
+
+    // What the processor itself reports, from a program that links it directly: its latency after
+    // prepareToPlay, and the whole-sample part of its oversampler's latency.
+    std::pair<int, int> probeLatency (double sampleRate, int blockSize)
+    {
+        juce::ChildProcess probe;
+
+        if (! probe.start (juce::StringArray { ZORVAPLEX_LATENCY_PROBE, juce::String (sampleRate), juce::String (blockSize) },
+                           juce::ChildProcess::wantStdOut))
+            throw std::runtime_error ("cannot start " ZORVAPLEX_LATENCY_PROBE);
+
+        const auto output = probe.readAllProcessOutput();
+        const auto numbers = juce::StringArray::fromTokens (output.trim(), true);
+
+        if (! probe.waitForProcessToFinish (20000) || probe.getExitCode() != 0 || numbers.size() != 2)
+            throw std::runtime_error ("the latency probe failed (exit code " + std::to_string (probe.getExitCode())
+                                      + "), its output: " + output.toStdString());
+
+        return { numbers[0].getIntValue(), numbers[1].getIntValue() };
+    }
+} // namespace
+
+class HostedPlugin : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        juceRuntime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        format = std::make_unique<juce::VST3PluginFormat>();
+        format->findAllTypesForFile (descriptions, findBundle().getFullPathName());
+    }
+
+    static void TearDownTestSuite()
+    {
+        descriptions.clear();
+        format.reset();
+        juceRuntime.reset(); // unloads the module
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (findBundle().isDirectory()) << "no bundle at " << findBundle().getFullPathName();
+        ASSERT_EQ (descriptions.size(), 1) << "the bundle should hold exactly one effect";
+    }
+
+    static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        juce::String error;
+        auto plugin = format->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+
+        if (plugin == nullptr)
+            throw std::runtime_error ("the plug-in did not load: " + error.toStdString());
+
+        return plugin;
+    }
+
+    // JUCE's host reads the latency while activating the component, before the plug-in's
+    // prepareToPlay has run; the plug-in's figure arrives afterwards through an asynchronous
+    // restartComponent, delivered on this (the message) thread.
+    static int latencyAfterMessages (juce::AudioPluginInstance& plugin, int expected)
+    {
+        for (int attempt = 0; attempt < 300 && plugin.getLatencySamples() != expected; ++attempt)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        return plugin.getLatencySamples();
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceRuntime;
+    static inline std::unique_ptr<juce::VST3PluginFormat> format;
+    static inline juce::OwnedArray<juce::PluginDescription> descriptions;
+};
+
+TEST_F (HostedPlugin, DescribesItselfAsAStereoDistortionEffectWithoutMidi)
+{
+    const auto& description = *descriptions[0];
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_EQ (description.name, "Zorvaplex");
+    EXPECT_EQ (description.manufacturerName, "Quendle Works");
+    EXPECT_EQ (description.version, "1.1.0");
+    EXPECT_EQ (description.category, "Fx|Distortion");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    const auto plugin = load();
+    EXPECT_EQ (plugin->getName(), "Zorvaplex");
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+
+    ASSERT_EQ (plugin->getBusCount (true), 1);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (plugin->getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+
+    // The single program is listed, and named: VST3 validators reject an empty program name.
+    EXPECT_EQ (listedProgramNames (*plugin), juce::StringArray { "Default" });
+}
+
+TEST_F (HostedPlugin, ListsTheThirtyEightParametersThenTheHostBypass)
+{
+    const auto plugin = load();
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), numPluginParameters + 1);
+
+    for (int i = 0; i < numPluginParameters; ++i)
+    {
+        const auto& expected = expectedParameters[i];
+        const auto& parameter = *parameters[i];
+        SCOPED_TRACE (expected.id);
+
+        EXPECT_EQ (parameter.getName (1024), expected.name);
+        EXPECT_EQ (parameter.getLabel(), expected.label);
+        EXPECT_EQ (parameter.getCurrentValueAsText(), expected.defaultText);
+        EXPECT_EQ (parameter.getValue(), parameter.getDefaultValue());
+        EXPECT_TRUE (parameter.isAutomatable());
+        EXPECT_EQ (dynamic_cast<const juce::HostedAudioProcessorParameter&> (parameter).getParameterID(),
+                   vst3NumberFor (expected.id));
+    }
+
+    // The plug-in names none of its parameters as the host's bypass, so JUCE's VST3 client adds
+    // its own switch 'byps' at the end; the "bypass" parameter above stays an ordinary one.
+    const auto& hostBypass = *parameters[numPluginParameters];
+    EXPECT_EQ (hostBypass.getName (1024), "Bypass");
+    EXPECT_EQ (dynamic_cast<const juce::HostedAudioProcessorParameter&> (hostBypass).getParameterID(),
+               juce::String (0x62797073u)); // 'byps'
+    EXPECT_EQ (plugin->getBypassParameter(), parameters[numPluginParameters]);
+    EXPECT_EQ (hostBypass.getValue(), 0.0f);
+    EXPECT_EQ (hostBypass.getNumSteps(), 2);
+}
+
+TEST_F (HostedPlugin, ConvertsBetweenValuesAndTextsAwayFromTheDefaults)
+{
+    const auto plugin = load();
+
+    struct TextCase
+    {
+        const char* name;
+        float normalisedValue;
+        const char* text;
+    };
+
+    const TextCase toText[] = {
+        { "Zorva", 0.25f, "Mustard" },
+        { "Zorva", 0.75f, "BBQ" },
+        { "Zorva", 1.0f, "Hot Zorva" },
+        { "Band 2 Zorva", 0.5f, "Mayo" },
+        { "Circuit", 1.0f, "3" },
+        { "Amount", 0.0f, "0 %" },
+        { "Amount", 0.625f, "62.5 %" },
+        { "Mix", 1.0f, "100 %" },
+        { "Drive", 1.0f, "24.0 dB" },
+        { "Output", 0.0f, "-12.0 dB" },
+        { "Band 1 Output", 1.0f, "12.0 dB" },
+        { "Multiband", 1.0f, "On" },
+        { "Crossover Low/Mid", 0.0f, "80 Hz" },
+        { "Crossover Mid/High", 1.0f, "10000 Hz" },
+    };
+
+    for (const auto& c : toText)
+        EXPECT_EQ (parameterNamed (*plugin, c.name).getText (c.normalisedValue, 1024), c.text)
+            << c.name << " at " << c.normalisedValue;
+
+    // Typed text is read as the plain number, units ignored.
+    EXPECT_FLOAT_EQ (parameterNamed (*plugin, "Drive").getValueForText ("12"), 0.5f);
+    EXPECT_FLOAT_EQ (parameterNamed (*plugin, "Output").getValueForText ("-6.0 dB"), 0.25f);
+    EXPECT_FLOAT_EQ (parameterNamed (*plugin, "Amount").getValueForText ("25 %"), 0.25f);
+}
+
+TEST_F (HostedPlugin, AcceptsOnlyMatchingMonoOrStereoLayouts)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct LayoutCase
+    {
+        const char* description;
+        Set input;
+        Set output;
+        bool accepted;
+    };
+
+    const LayoutCase cases[] = {
+        { "mono to mono", Set::mono(), Set::mono(), true },
+        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
+        { "mono to stereo", Set::mono(), Set::stereo(), false },
+        { "stereo to mono", Set::stereo(), Set::mono(), false },
+        { "5.1 to 5.1", Set::create5point1(), Set::create5point1(), false },
+        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false },
+        { "quadraphonic to quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false },
+    };
+
+    // A deactivated input bus is not in the table: JUCE's VST3 client accepts any bus activation
+    // without asking the processor, and feeds it silence in place of the disabled input.
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto plugin = load();
+        const auto original = plugin->getBusesLayout();
+
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+
+        // Asked while inactive, JUCE's host passes the question on to the plug-in.
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted);
+        EXPECT_EQ (plugin->setBusesLayout (layout), c.accepted);
+
+        if (! c.accepted)
+        {
+            EXPECT_TRUE (plugin->getBusesLayout() == original) << "a rejected layout changed the buses";
+            continue;
+        }
+
+        EXPECT_TRUE (plugin->getBusesLayout() == layout);
+
+        // The accepted layout also processes: coloured, finite output on every channel.
+        plugin->prepareToPlay (48000.0, 256);
+        const auto input = makeSignal (c.input.size(), 4096, 48000.0, 7);
+        auto output = input;
+        runInBlocks (*plugin, output, { 256 });
+        plugin->releaseResources();
+
+        EXPECT_EQ (countBadSamples (output), 0);
+        EXPECT_GT (rmsDifference (input, output), 0.01);
+    }
+}
+
+TEST_F (HostedPlugin, ReportsTheProcessorsLatencyAtEverySampleRate)
+{
+    constexpr int blockSize = 512;
+    const auto plugin = load();
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        const auto [processorLatency, oversamplerLatency] = probeLatency (sampleRate, blockSize);
+
+        EXPECT_GT (processorLatency, 0);
+        EXPECT_EQ (processorLatency, oversamplerLatency);
+
+        plugin->releaseResources();
+        plugin->prepareToPlay (sampleRate, blockSize);
+        EXPECT_EQ (latencyAfterMessages (*plugin, processorLatency), processorLatency);
+    }
+
+    // A second instance, prepared once, ends up with the same figure.
+    const auto other = load (96000.0, 64);
+    other->prepareToPlay (96000.0, 64);
+    const auto expected = probeLatency (96000.0, 64).first;
+    EXPECT_EQ (latencyAfterMessages (*other, expected), plugin->getLatencySamples());
+}
+
+TEST_F (HostedPlugin, StateSavedByTheHostRestoresEveryParameterAndTheSound)
+{
+    const auto original = load();
+
+    // Every parameter moved to a random legal value, except "bypass", which would make the
+    // audio comparison below trivial.
+    juce::Random random (20240611);
+    std::vector<float> chosen (numPluginParameters);
+
+    for (int i = 0; i < numPluginParameters; ++i)
+    {
+        const auto steps = expectedParameters[i].positions - 1;
+        const auto position = juce::String (expectedParameters[i].id) == "bypass" ? 0 : random.nextInt (steps + 1);
+        chosen[(size_t) i] = static_cast<float> (position) / static_cast<float> (steps);
+        original->getParameters()[i]->setValue (chosen[(size_t) i]);
+    }
+
+    // The host hands parameter changes to the plug-in's processor with the next block.
+    original->prepareToPlay (48000.0, 512);
+    auto warmUp = makeSignal (2, 512, 48000.0, 1);
+    runInBlocks (*original, warmUp, { 512 });
+
+    juce::MemoryBlock state;
+    original->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    const auto restored = load();
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    for (int i = 0; i < numPluginParameters; ++i)
+    {
+        SCOPED_TRACE (expectedParameters[i].id);
+        const auto& parameter = *restored->getParameters()[i];
+        EXPECT_NEAR (parameter.getValue(), chosen[(size_t) i], 1.0e-5);
+        EXPECT_EQ (parameter.getCurrentValueAsText(), original->getParameters()[i]->getText (chosen[(size_t) i], 1024));
+    }
+
+    // From a fresh start, both instances turn the same input into the same output.
+    const auto input = makeSignal (2, 8192, 48000.0, 3);
+    auto fromOriginal = input;
+    auto fromRestored = input;
+
+    original->releaseResources();
+    original->prepareToPlay (48000.0, 512);
+    restored->prepareToPlay (48000.0, 512);
+    runInBlocks (*original, fromOriginal, { 512 });
+    runInBlocks (*restored, fromRestored, { 512 });
+
+    EXPECT_EQ (countDifferentSamples (fromOriginal, fromRestored), 0);
+    EXPECT_GT (rmsDifference (input, fromRestored), 0.0);
+
+    // And the restored instance's own state is the same state again.
+    juce::MemoryBlock stateAgain;
+    restored->getStateInformation (stateAgain);
+    const auto restoredTwice = load();
+    restoredTwice->setStateInformation (stateAgain.getData(), static_cast<int> (stateAgain.getSize()));
+
+    for (int i = 0; i < numPluginParameters; ++i)
+        EXPECT_EQ (restoredTwice->getParameters()[i]->getValue(), restored->getParameters()[i]->getValue())
+            << expectedParameters[i].id;
+}
+
+TEST_F (HostedPlugin, PassesAudioUnchangedWhenBypassedOrWithNothingMixedIn)
+{
+    struct PassCase
+    {
+        const char* description;
+        std::vector<Setting> settings;
+        Call call;
+    };
+
+    const PassCase cases[] = {
+        { "effect bypass on", { { "Effect Bypass", 1.0f } }, Call::processBlock },
+        { "effect bypass on in multiband mode", { { "Effect Bypass", 1.0f }, { "Multiband", 1.0f } }, Call::processBlock },
+        { "host bypass", {}, Call::processBlockBypassed },
+        { "amount 0", { { "Amount", 0.0f } }, Call::processBlock },
+        { "amount 0, hot settings", { { "Amount", 0.0f }, { "Drive", 1.0f }, { "Input Gain", 1.0f }, { "Zorva", 0.75f } },
+          Call::processBlock },
+        { "mix 0", { { "Mix", 0.0f } }, Call::processBlock },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto plugin = load();
+        applySettings (*plugin, c.settings);
+        plugin->prepareToPlay (48000.0, 512);
+
+        const auto input = makeSignal (2, 48000, 48000.0, 11);
+        auto output = input;
+        runInBlocks (*plugin, output, { 512, 1, 300, 511, 64 }, c.call);
+
+        EXPECT_EQ (countDifferentSamples (input, output), 0);
+    }
+}
+
+TEST_F (HostedPlugin, MultibandModeColoursDifferentlyFromSingleBand)
+{
+    const auto input = makeSignal (2, 24000, 48000.0, 5);
+
+    auto render = [&] (std::vector<Setting> settings)
+    {
+        const auto plugin = load();
+        applySettings (*plugin, settings);
+        plugin->prepareToPlay (48000.0, 512);
+        auto output = input;
+        runInBlocks (*plugin, output, { 512 });
+        return output;
+    };
+
+    const auto singleBand = render ({});
+    const auto multiband = render ({ { "Multiband", 1.0f } });
+
+    EXPECT_EQ (countBadSamples (multiband), 0);
+    EXPECT_GT (rmsDifference (input, singleBand), 0.01);
+    EXPECT_GT (rmsDifference (input, multiband), 0.01);
+    EXPECT_GT (rmsDifference (singleBand, multiband), 0.01);
+
+    // Multiband mode ignores the global flavour: changing it leaves the output as it was.
+    const auto multibandOtherFlavour = render ({ { "Multiband", 1.0f }, { "Zorva", 1.0f }, { "Drive", 1.0f } });
+    EXPECT_EQ (countDifferentSamples (multiband, multibandOtherFlavour), 0);
+}
+
+TEST_F (HostedPlugin, HoldsUpUnderRandomBlockSizesAndParameterChangesAtEveryRate)
+{
+    constexpr int maximumBlockSize = 512;
+    const auto plugin = load();
+    juce::Random random (77);
+    juce::MidiBuffer midi;
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        plugin->releaseResources();
+        plugin->prepareToPlay (sampleRate, maximumBlockSize);
+
+        auto audio = makeSignal (2, 24000, sampleRate, 13);
+
+        for (int start = 0, block = 0; start < audio.getNumSamples(); ++block)
+        {
+            // The extremes first, then anything in between.
+            const auto wanted = block == 0 ? 1 : block == 1 ? maximumBlockSize : random.nextInt ({ 1, maximumBlockSize + 1 });
+            const auto size = std::min (wanted, audio.getNumSamples() - start);
+
+            for (int i = 0; i < numPluginParameters; ++i)
+                plugin->getParameters()[i]->setValue (random.nextFloat());
+
+            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, start, size);
+            plugin->processBlock (view, midi);
+            start += size;
+        }
+
+        EXPECT_EQ (countBadSamples (audio), 0);
+    }
+}
