@@ -42,7 +42,7 @@ void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     {
         bandOversamplers[band].initProcessing (static_cast<size_t> (preparedSize));
         bandOversamplers[band].reset();
-        bandBuffers[band].setSize (2, preparedSize, false, false, true);
+        bandBuffers[band].setSize (2, preparedSize, false, false, false);
         bandSplit[2 * band].assign (static_cast<size_t> (preparedSize), 0.0f);
         bandSplit[2 * band + 1].assign (static_cast<size_t> (preparedSize), 0.0f);
     }
