@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZorvaplexAudioProcessor.h"
+#include "ProcessorTestHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,34 +12,14 @@ namespace multiband_testing
     constexpr int blockSize = 512;
     constexpr double twoPi = 6.283185307179586;
 
-    // Sets a parameter in its own units, as a host automation lane or the editor would.
-    inline void setParameter (ZorvaplexAudioProcessor& processor, const juce::String& id, float value)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        jassert (parameter != nullptr);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    inline float rawValue (const ZorvaplexAudioProcessor& processor, const juce::String& id)
-    {
-        return processor.apvts.getRawParameterValue (id)->load();
-    }
+    using testing_helpers::process;
+    using testing_helpers::rawValue;
+    using testing_helpers::setParameter;
 
     // Lays out mono or stereo buses and prepares the processor, as a host does before playing.
     inline void prepare (ZorvaplexAudioProcessor& processor, int channels, int preparedBlockSize = blockSize)
     {
-        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        processor.setBusesLayout (layout);
-        processor.prepareToPlay (sampleRate, preparedBlockSize);
-    }
-
-    inline void process (ZorvaplexAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
-    {
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
+        testing_helpers::prepare (processor, channels, sampleRate, preparedBlockSize);
     }
 
     // A signal with energy in all three bands: 80 Hz, 1.2 kHz and 9 kHz, slightly different per
@@ -65,16 +45,7 @@ namespace multiband_testing
 
     inline bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return false;
-
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch),
-                             sizeof (float) * static_cast<size_t> (a.getNumSamples()))
-                != 0)
-                return false;
-
-        return true;
+        return testing_helpers::buffersIdentical (a, b);
     }
 
     inline bool allFinite (const juce::AudioBuffer<float>& buffer)
