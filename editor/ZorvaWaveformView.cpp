@@ -3,14 +3,19 @@
 #include "Palette.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
     constexpr double windowSeconds = 2.5;
     const juce::Colour quarterRow { 0xffedd8a8 };
 
+    // Full scale is the lane's edge. A sample that is not a number (a host can send one) is
+    // kept as silence, so that it can never reach the pixel arithmetic.
     float clampSample (float sample)
     {
+        if (std::isnan (sample))
+            return 0.0f;
         return sample < -1.0f ? -1.0f : (sample > 1.0f ? 1.0f : sample);
     }
 }

@@ -106,6 +106,14 @@ TEST (LookWaveformViewState, PushClampsAndPairsTheShorterLength)
     EXPECT_EQ (std::vector<float> (view.inputRing.begin(), view.inputRing.begin() + 4), std::vector<float> ({ 1.0f, -1.0f, 0.25f, 0.0f }));
     EXPECT_EQ (std::vector<float> (view.outputRing.begin(), view.outputRing.begin() + 4), std::vector<float> ({ -1.0f, 1.0f, -0.125f, 0.0f }));
 
+    // Infinities clamp like any other overload; a NaN is kept as silence.
+    ZorvaWaveformView nonFinite;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+    push (nonFinite, { nan, inf, -inf }, { -inf, nan, inf });
+    EXPECT_EQ (std::vector<float> (nonFinite.inputRing.begin(), nonFinite.inputRing.begin() + 3), std::vector<float> ({ 0.0f, 1.0f, -1.0f }));
+    EXPECT_EQ (std::vector<float> (nonFinite.outputRing.begin(), nonFinite.outputRing.begin() + 3), std::vector<float> ({ -1.0f, 0.0f, 1.0f }));
+
     // Nothing to pair: nothing changes.
     const std::vector<float> one { 0.5f };
     view.pushSamples (one.data(), 1, one.data(), 0);
