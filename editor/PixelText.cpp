@@ -19,7 +19,14 @@ void drawPixelText (juce::Graphics& g, const juce::String& text, juce::Rectangle
     glyphs.justifyGlyphs (0, numGlyphs, (float) area.getX(), (float) area.getY(),
                           (float) area.getWidth(), (float) area.getHeight(), justification);
 
-    const auto left = glyphs.getGlyph (0).getLeft();
-    glyphs.moveRangeOfGlyphs (0, numGlyphs, std::round (left) - left, 0.0f);
+    // Each glyph on its own: JUCE adds the advances up in float fractions of the font height, so
+    // after a few glyphs of odd widths the pen drifts off the grid by a fraction of a pixel.
+    for (int i = 0; i < numGlyphs; ++i)
+    {
+        auto& glyph = glyphs.getGlyph (i);
+        glyph.moveBy (std::round (glyph.getLeft()) - glyph.getLeft(),
+                      std::round (glyph.getBaselineY()) - glyph.getBaselineY());
+    }
+
     glyphs.draw (g);
 }
