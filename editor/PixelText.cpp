@@ -5,7 +5,9 @@
 void drawPixelText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                     juce::Justification justification)
 {
-    if (text.isEmpty() || area.getWidth() <= 0)
+    // Like Graphics::drawText: nothing at all unless the box itself is non-empty and meets the
+    // clip region, even where the glyphs would stick out of the box into it.
+    if (text.isEmpty() || ! g.clipRegionIntersects (area))
         return;
 
     juce::GlyphArrangement glyphs;

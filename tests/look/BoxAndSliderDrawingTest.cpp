@@ -129,6 +129,12 @@ TEST_F (LookBox, PopupMenuItems)
     }
 
     {
+        SCOPED_TRACE ("no height: no text spilling out of the item");
+        const auto picture = paintItem ({ 3, 12, 100, 0 }, false, true, "Tape");
+        EXPECT_EQ (look::countPixels (picture, { 0, 0, 110, 30 }, look::canvas), 110 * 30);
+    }
+
+    {
         SCOPED_TRACE ("narrower than 16 pixels: no room for text");
         const auto picture = paintItem ({ 3, 5, 12, 20 }, false, true, "Tape");
         EXPECT_TRUE (look::isFilledWith (picture, { 3, 5, 12, 20 }, accent));

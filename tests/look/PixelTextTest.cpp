@@ -33,3 +33,56 @@ TEST (LookPixelText, MixedWidthLinesStayOnThePixelGrid)
         EXPECT_TRUE (look::otherColours (picture, picture.getBounds(), { look::canvas, Palette::ink }).isEmpty());
     }
 }
+
+// A box that is empty or lies outside the clip region gets no text, as with Graphics::drawText,
+// even though the centred glyphs of a thin box would reach into the visible part.
+TEST (LookPixelText, DrawsWhereGraphicsDrawTextDraws)
+{
+    ZorvaLookAndFeel lookAndFeel;
+    look::ScopedDefaultLookAndFeel defaultLookAndFeel (lookAndFeel);
+
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> area, clip;
+        bool draws;
+    };
+
+    const Case cases[] {
+        { "ordinary box", { 3, 4, 100, 16 }, { 0, 0, 110, 24 }, true },
+        { "no height", { 3, 12, 100, 0 }, { 0, 0, 110, 24 }, false },
+        { "no width", { 30, 4, 0, 16 }, { 0, 0, 110, 24 }, false },
+        { "box just below the clip", { 3, 12, 100, 4 }, { 0, 0, 110, 12 }, false },
+        { "box meets the clip by one row", { 3, 11, 100, 4 }, { 0, 0, 110, 12 }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        auto paint = [&] (bool pixelText)
+        {
+            return look::paintImage (110, 24, [&] (juce::Graphics& g)
+            {
+                g.reduceClipRegion (c.clip);
+                g.setColour (Palette::ink);
+                g.setFont (ZorvaLookAndFeel::pixelFont());
+
+                if (pixelText)
+                    drawPixelText (g, "Tape Mix", c.area, juce::Justification::centred);
+                else
+                    g.drawText ("Tape Mix", c.area, juce::Justification::centred, true);
+            });
+        };
+
+        const auto ours = paint (true);
+        const auto reference = paint (false);
+        const auto inked = [] (const juce::Image& picture)
+        {
+            return look::countPixels (picture, picture.getBounds(), look::canvas) < 110 * 24;
+        };
+
+        EXPECT_EQ (inked (reference), c.draws);
+        EXPECT_EQ (inked (ours), c.draws);
+    }
+}
