@@ -53,7 +53,7 @@ namespace bench
             static_cast<double> (state.iterations()) * blockSize / sampleRate, benchmark::Counter::kIsRate);
     }
     // Runs the work and its floor alternately on the same input and reports both mean times and
-    // their ratio, so that one line says how far the work is above what the design fixes.
+    // their ratio, so that one line says how far the work is above its unavoidable floor.
     template <typename Work, typename Floor>
     void compareWithFloor (benchmark::State& state, Work&& work, Floor&& floor)
     {

@@ -1,4 +1,4 @@
-// Cost of one single-band block against the floor the design fixes: the same sixteen-times
+// Cost of one single-band block against its unavoidable floor: the same sixteen-times
 // oversampler's up and down round trip with no shaping at all.
 #include "BenchSupport.h"
 

@@ -1,5 +1,5 @@
 // Checks the optimised single-band chain against a plain, sample-by-sample rendering of the same
-// arithmetic written directly from the design: every per-block constant recomputed per sample,
+// arithmetic written the obvious way: every per-block constant recomputed per sample,
 // shapeSample called for every oversampled sample. The two must agree to the bit.
 #include "FlavourShaper.h"
 #include "ProcessorTestHelpers.h"
