@@ -1,3 +1,13 @@
+# JUCE settings that every copy of JUCE in this build is compiled with.
+set(ZORVAPLEX_JUCE_SETTINGS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCER_ENABLE_GPL_MODE=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
 # Adds the project's own source files to a target and compiles them with strict warnings.
 # JUCE's module sources in the same target keep JUCE's own flags, so only our code is held
 # to the warning set.

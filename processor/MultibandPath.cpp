@@ -14,23 +14,15 @@ void ZorvaplexAudioProcessor::takeMultibandSnapshot() noexcept
 
     for (size_t k = 0; k < 3; ++k)
     {
-        const auto& p = bandParameters[k];
         auto& band = snapshot.band[k];
-        band.flavour = static_cast<int> (std::lroundf (p.flavour->load()));
-        band.circuit = static_cast<int> (std::lroundf (p.circuit->load()));
-        band.amount = p.amount->load();
-        band.drive = p.drive->load();
-        band.warmth = p.warmth->load();
-        band.brightness = p.brightness->load();
-        band.thickness = p.thickness->load();
-        band.output = p.output->load();
+        bandParameters[k].read (band);
         band.mix = global.mix;
         band.inputGain = global.inputGain;
         band.bypass = false;
     }
 
-    snapshot.xoverLo = static_cast<double> (xoverLoParameter->load());
-    snapshot.xoverHi = static_cast<double> (xoverHiParameter->load());
+    snapshot.xoverLo = static_cast<double> (globals.xoverLo->load());
+    snapshot.xoverHi = static_cast<double> (globals.xoverHi->load());
 
     multibandEngine.settings = snapshot;
     for (size_t k = 0; k < 3; ++k)

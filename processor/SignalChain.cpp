@@ -25,6 +25,31 @@ namespace
     }
 } // namespace
 
+void ZorvaplexAudioProcessor::ShapingParameters::lookUp (const juce::AudioProcessorValueTreeState& state,
+                                                         const juce::String& prefix)
+{
+    flavour = state.getRawParameterValue (prefix + "zorva");
+    circuit = state.getRawParameterValue (prefix + "circuit");
+    amount = state.getRawParameterValue (prefix + "amount");
+    drive = state.getRawParameterValue (prefix + "drive");
+    warmth = state.getRawParameterValue (prefix + "warmth");
+    brightness = state.getRawParameterValue (prefix + "brightness");
+    thickness = state.getRawParameterValue (prefix + "thickness");
+    output = state.getRawParameterValue (prefix + "output");
+}
+
+void ZorvaplexAudioProcessor::ShapingParameters::read (BandSettings& settings) const noexcept
+{
+    settings.flavour = readIndex (flavour);
+    settings.circuit = readIndex (circuit);
+    settings.amount = amount->load();
+    settings.drive = drive->load();
+    settings.warmth = warmth->load();
+    settings.brightness = brightness->load();
+    settings.thickness = thickness->load();
+    settings.output = output->load();
+}
+
 void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     lastSampleRate.store (sampleRate);
@@ -73,14 +98,7 @@ void ZorvaplexAudioProcessor::reportLatencyIfChanged()
 void ZorvaplexAudioProcessor::takeGlobalSnapshot() noexcept
 {
     auto& s = singleBand.settings;
-    s.flavour = readIndex (globals.flavour);
-    s.circuit = readIndex (globals.circuit);
-    s.amount = globals.amount->load();
-    s.drive = globals.drive->load();
-    s.warmth = globals.warmth->load();
-    s.brightness = globals.brightness->load();
-    s.thickness = globals.thickness->load();
-    s.output = globals.output->load();
+    globals.shaping.read (s);
     s.mix = globals.mix->load();
     s.inputGain = globals.inputGain->load();
     s.bypass = readSwitch (globals.bypass);

@@ -11,35 +11,16 @@ ZorvaplexAudioProcessor::ZorvaplexAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, stateType, createParameterLayout())
 {
-    globals.flavour = apvts.getRawParameterValue ("zorva");
-    globals.circuit = apvts.getRawParameterValue ("circuit");
-    globals.amount = apvts.getRawParameterValue ("amount");
-    globals.drive = apvts.getRawParameterValue ("drive");
-    globals.warmth = apvts.getRawParameterValue ("warmth");
-    globals.brightness = apvts.getRawParameterValue ("brightness");
-    globals.thickness = apvts.getRawParameterValue ("thickness");
-    globals.output = apvts.getRawParameterValue ("output");
+    globals.shaping.lookUp (apvts, {});
     globals.mix = apvts.getRawParameterValue ("mix");
     globals.inputGain = apvts.getRawParameterValue ("input_gain");
     globals.bypass = apvts.getRawParameterValue ("bypass");
     globals.multiband = apvts.getRawParameterValue ("multiband");
+    globals.xoverLo = apvts.getRawParameterValue ("xover_lo");
+    globals.xoverHi = apvts.getRawParameterValue ("xover_hi");
 
-    for (int band = 0; band < 3; ++band)
-    {
-        const auto prefix = "band" + juce::String (band) + "_";
-        auto& ids = bandParameters[static_cast<size_t> (band)];
-        ids.flavour = apvts.getRawParameterValue (prefix + "zorva");
-        ids.circuit = apvts.getRawParameterValue (prefix + "circuit");
-        ids.amount = apvts.getRawParameterValue (prefix + "amount");
-        ids.drive = apvts.getRawParameterValue (prefix + "drive");
-        ids.warmth = apvts.getRawParameterValue (prefix + "warmth");
-        ids.brightness = apvts.getRawParameterValue (prefix + "brightness");
-        ids.thickness = apvts.getRawParameterValue (prefix + "thickness");
-        ids.output = apvts.getRawParameterValue (prefix + "output");
-    }
-
-    xoverLoParameter = apvts.getRawParameterValue ("xover_lo");
-    xoverHiParameter = apvts.getRawParameterValue ("xover_hi");
+    for (size_t band = 0; band < bandParameters.size(); ++band)
+        bandParameters[band].lookUp (apvts, "band" + juce::String (band) + "_");
 }
 
 ZorvaplexAudioProcessor::~ZorvaplexAudioProcessor() = default;

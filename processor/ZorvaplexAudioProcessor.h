@@ -80,7 +80,8 @@ private:
     using Oversampler = juce::dsp::Oversampling<float>;
 
     // Cached pointers to the atomic raw values that processBlock reads once per block.
-    struct GlobalParameters
+    // The eight flavour and knob parameters exist once globally and once per band.
+    struct ShapingParameters
     {
         std::atomic<float>* flavour = nullptr;
         std::atomic<float>* circuit = nullptr;
@@ -90,23 +91,23 @@ private:
         std::atomic<float>* brightness = nullptr;
         std::atomic<float>* thickness = nullptr;
         std::atomic<float>* output = nullptr;
+
+        // Looks the eight up by ID, each with the given prefix ("" or "band1_").
+        void lookUp (const juce::AudioProcessorValueTreeState& state, const juce::String& prefix);
+
+        // Reads them, in this order, into a block's settings.
+        void read (BandSettings& settings) const noexcept;
+    };
+
+    struct GlobalParameters
+    {
+        ShapingParameters shaping;
         std::atomic<float>* mix = nullptr;
         std::atomic<float>* inputGain = nullptr;
         std::atomic<float>* bypass = nullptr;
         std::atomic<float>* multiband = nullptr;
-    };
-
-    // The eight parameters that each band has a copy of.
-    struct BandParameters
-    {
-        std::atomic<float>* flavour = nullptr;
-        std::atomic<float>* circuit = nullptr;
-        std::atomic<float>* amount = nullptr;
-        std::atomic<float>* drive = nullptr;
-        std::atomic<float>* warmth = nullptr;
-        std::atomic<float>* brightness = nullptr;
-        std::atomic<float>* thickness = nullptr;
-        std::atomic<float>* output = nullptr;
+        std::atomic<float>* xoverLo = nullptr;
+        std::atomic<float>* xoverHi = nullptr;
     };
 
     void takeGlobalSnapshot() noexcept;
@@ -132,9 +133,7 @@ private:
     std::vector<float> monoIn;
     std::vector<float> monoOut;
     GlobalParameters globals;
-    std::array<BandParameters, 3> bandParameters;
-    std::atomic<float>* xoverLoParameter = nullptr;
-    std::atomic<float>* xoverHiParameter = nullptr;
+    std::array<ShapingParameters, 3> bandParameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvaplexAudioProcessor)
 };
