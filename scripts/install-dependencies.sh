@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Zorvaplex needs, skipping the ones
 # that are already there. Run as root (or through sudo).
+#
+# Usage: scripts/install-dependencies.sh [windows]
+#   With "windows": the packages for cross-building the Windows deliverables and testing them
+#   under Wine instead of the Linux build's.
 set -euo pipefail
 
-packages=(
-    g++ cmake ninja-build pkg-config
-    juce-modules-source
-    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
-    libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
-    libgtest-dev libbenchmark-dev
-)
+if [ "${1:-}" = windows ]; then
+    packages=(
+        cmake ninja-build juce-modules-source googletest
+        g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64
+        xz-utils
+        wine wine64 xvfb xauth x11-utils xdotool imagemagick
+    )
+else
+    packages=(
+        g++ cmake ninja-build pkg-config
+        juce-modules-source
+        libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
+        libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
+        libgtest-dev libbenchmark-dev
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -10,207 +10,31 @@
 #include <pluginterfaces/vst/ivstunits.h>
 #pragma GCC diagnostic pop
 
+#include "HostTestSupport.h"
+#include "ReferenceRendering.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+using namespace HostTest;
+
+juce::File HostTest::findBundle()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ZORVAPLEX_VST3_BUNDLE", {});
+
+    if (fromEnvironment.isNotEmpty())
+        return juce::File (fromEnvironment);
+
+    // The module binary sits in Zorvaplex.vst3/Contents/<architecture>-linux.
+    return juce::File (ZORVAPLEX_BUILT_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
 namespace
 {
-    constexpr int numPluginParameters = 38;
-
-    juce::File findBundle()
-    {
-        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ZORVAPLEX_VST3_BUNDLE", {});
-
-        if (fromEnvironment.isNotEmpty())
-            return juce::File (fromEnvironment);
-
-        // The module binary sits in Zorvaplex.vst3/Contents/<architecture>-linux.
-        return juce::File (ZORVAPLEX_BUILT_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-    }
-
-    struct ExpectedParameter
-    {
-        const char* id;
-        const char* name;
-        const char* defaultText;
-        const char* label;
-        int positions; // legal values: items of a choice, 2 for a switch, grid points of a float
-    };
-
-    // The 38 parameters in the order the host lists them.
-    const ExpectedParameter expectedParameters[] = {
-        { "zorva", "Zorva", "Ketchup", "", 5 },
-        { "circuit", "Circuit", "1", "", 3 },
-        { "amount", "Amount", "62 %", "%", 1001 },
-        { "drive", "Drive", "8.5 dB", "dB", 241 },
-        { "warmth", "Warmth", "70 %", "%", 1001 },
-        { "brightness", "Brightness", "55 %", "%", 1001 },
-        { "thickness", "Thickness", "68 %", "%", 1001 },
-        { "output", "Output", "0.0 dB", "dB", 241 },
-        { "mix", "Mix", "75 %", "%", 1001 },
-        { "input_gain", "Input Gain", "0.0 dB", "dB", 241 },
-        { "bypass", "Effect Bypass", "Off", "", 2 },
-        { "multiband", "Multiband", "Off", "", 2 },
-        { "xover_lo", "Crossover Low/Mid", "250 Hz", "Hz", 721 },
-        { "xover_hi", "Crossover Mid/High", "4000 Hz", "Hz", 9001 },
-        { "band0_zorva", "Band 0 Zorva", "Ketchup", "", 5 },
-        { "band0_circuit", "Band 0 Circuit", "1", "", 3 },
-        { "band0_amount", "Band 0 Amount", "62 %", "%", 1001 },
-        { "band0_drive", "Band 0 Drive", "8.5 dB", "dB", 241 },
-        { "band0_warmth", "Band 0 Warmth", "70 %", "%", 1001 },
-        { "band0_brightness", "Band 0 Brightness", "55 %", "%", 1001 },
-        { "band0_thickness", "Band 0 Thickness", "68 %", "%", 1001 },
-        { "band0_output", "Band 0 Output", "0.0 dB", "dB", 241 },
-        { "band1_zorva", "Band 1 Zorva", "Mustard", "", 5 },
-        { "band1_circuit", "Band 1 Circuit", "1", "", 3 },
-        { "band1_amount", "Band 1 Amount", "62 %", "%", 1001 },
-        { "band1_drive", "Band 1 Drive", "8.5 dB", "dB", 241 },
-        { "band1_warmth", "Band 1 Warmth", "70 %", "%", 1001 },
-        { "band1_brightness", "Band 1 Brightness", "55 %", "%", 1001 },
-        { "band1_thickness", "Band 1 Thickness", "68 %", "%", 1001 },
-        { "band1_output", "Band 1 Output", "0.0 dB", "dB", 241 },
-        { "band2_zorva", "Band 2 Zorva", "Hot Zorva", "", 5 },
-        { "band2_circuit", "Band 2 Circuit", "1", "", 3 },
-        { "band2_amount", "Band 2 Amount", "62 %", "%", 1001 },
-        { "band2_drive", "Band 2 Drive", "8.5 dB", "dB", 241 },
-        { "band2_warmth", "Band 2 Warmth", "70 %", "%", 1001 },
-        { "band2_brightness", "Band 2 Brightness", "55 %", "%", 1001 },
-        { "band2_thickness", "Band 2 Thickness", "68 %", "%", 1001 },
-        { "band2_output", "Band 2 Output", "0.0 dB", "dB", 241 },
-    };
-
-    static_assert (std::size (expectedParameters) == numPluginParameters);
-
-    // The VST3 parameter number that JUCE's VST3 client derives from a string ID (its hash with the
-    // top bit cleared). Hosts store automation and controller assignments under these numbers.
-    juce::String vst3NumberFor (const char* id)
-    {
-        return juce::String (static_cast<juce::uint32> (juce::String (id).hashCode()) & 0x7fffffffu);
-    }
-
-    juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (1024) == name)
-                return *parameter;
-
-        throw std::logic_error ("the plug-in has no parameter named " + name.toStdString());
-    }
-
-    struct Setting
-    {
-        const char* name;
-        float normalisedValue;
-    };
-
-    void applySettings (juce::AudioPluginInstance& plugin, const std::vector<Setting>& settings)
-    {
-        for (const auto& setting : settings)
-            parameterNamed (plugin, setting.name).setValue (setting.normalisedValue);
-    }
-
-    // A few seconds' worth of programme-like material: two tones, a little noise, different on
-    // each channel, peaking around -6 dBFS.
-    juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, double sampleRate, juce::int64 seed)
-    {
-        juce::AudioBuffer<float> signal (numChannels, numSamples);
-        juce::Random random (seed);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* samples = signal.getWritePointer (ch);
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto t = static_cast<double> (i) / sampleRate;
-                const auto tones = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
-                                 + 0.15 * std::sin (juce::MathConstants<double>::twoPi * 2750.0 * t + ch);
-                samples[i] = static_cast<float> (tones + 0.04 * (random.nextDouble() - 0.5));
-            }
-        }
-
-        return signal;
-    }
-
-    enum class Call
-    {
-        processBlock,
-        processBlockBypassed
-    };
-
-    // Runs the audio through the plug-in in place, in consecutive blocks of the given sizes (the
-    // last size repeats until the audio is used up).
-    void runInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
-                      const std::vector<int>& blockSizes, Call call = Call::processBlock)
-    {
-        juce::MidiBuffer midi;
-        size_t sizeIndex = 0;
-
-        for (int start = 0; start < audio.getNumSamples();)
-        {
-            const auto size = std::min (blockSizes[sizeIndex], audio.getNumSamples() - start);
-            sizeIndex = std::min (sizeIndex + 1, blockSizes.size() - 1);
-
-            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, size);
-
-            if (call == Call::processBlock)
-                plugin.processBlock (block, midi);
-            else
-                plugin.processBlockBypassed (block, midi);
-
-            start += size;
-        }
-    }
-
-    int countDifferentSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        int different = 0;
-
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                if (a.getSample (ch, i) != b.getSample (ch, i))
-                    ++different;
-
-        return different;
-    }
-
-    double rmsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        double sum = 0.0;
-
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-            {
-                const auto d = static_cast<double> (a.getSample (ch, i)) - static_cast<double> (b.getSample (ch, i));
-                sum += d * d;
-            }
-
-        return std::sqrt (sum / (a.getNumChannels() * a.getNumSamples()));
-    }
-
-    // Samples that are not finite or are subnormal.
-    int countBadSamples (const juce::AudioBuffer<float>& audio)
-    {
-        int bad = 0;
-
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-            {
-                const auto category = std::fpclassify (audio.getSample (ch, i));
-
-                if (category == FP_NAN || category == FP_INFINITE || category == FP_SUBNORMAL)
-                    ++bad;
-            }
-
-        return bad;
-    }
-
     // The program names that the plug-in's component lists through IUnitInfo, where VST3
     // validators look for them. JUCE's host shows programs only when the plug-in also has a
     // program-change parameter, which JUCE's VST3 client adds only for more than one program.
@@ -274,56 +98,6 @@ namespace
         return { numbers[0].getIntValue(), numbers[1].getIntValue() };
     }
 } // namespace
-
-class HostedPlugin : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        juceRuntime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        format = std::make_unique<juce::VST3PluginFormat>();
-        format->findAllTypesForFile (descriptions, findBundle().getFullPathName());
-    }
-
-    static void TearDownTestSuite()
-    {
-        descriptions.clear();
-        format.reset();
-        juceRuntime.reset(); // unloads the module
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (findBundle().isDirectory()) << "no bundle at " << findBundle().getFullPathName();
-        ASSERT_EQ (descriptions.size(), 1) << "the bundle should hold exactly one effect";
-    }
-
-    static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512)
-    {
-        juce::String error;
-        auto plugin = format->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-
-        if (plugin == nullptr)
-            throw std::runtime_error ("the plug-in did not load: " + error.toStdString());
-
-        return plugin;
-    }
-
-    // JUCE's host reads the latency while activating the component, before the plug-in's
-    // prepareToPlay has run; the plug-in's figure arrives afterwards through an asynchronous
-    // restartComponent, delivered on this (the message) thread.
-    static int latencyAfterMessages (juce::AudioPluginInstance& plugin, int expected)
-    {
-        for (int attempt = 0; attempt < 300 && plugin.getLatencySamples() != expected; ++attempt)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-        return plugin.getLatencySamples();
-    }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceRuntime;
-    static inline std::unique_ptr<juce::VST3PluginFormat> format;
-    static inline juce::OwnedArray<juce::PluginDescription> descriptions;
-};
 
 TEST_F (HostedPlugin, DescribesItselfAsAStereoDistortionEffectWithoutMidi)
 {
@@ -662,4 +436,50 @@ TEST_F (HostedPlugin, HoldsUpUnderRandomBlockSizesAndParameterChangesAtEveryRate
 
         EXPECT_EQ (countBadSamples (audio), 0);
     }
+}
+
+// Writes the reference rendering that the cross-built host test compares its own build's output
+// with, and checks that the file reads back as written.
+TEST_F (HostedPlugin, SavesAReferenceRenderingThatReadsBackUnchanged)
+{
+    const auto reference = renderReference ([] { return load(); },
+                                            [] (juce::AudioPluginInstance& plugin)
+                                            { return latencyAfterMessages (plugin, probeLatency (referenceSampleRate, referenceBlockSize).first); });
+
+    EXPECT_GT (reference.latencySamples, 0);
+    EXPECT_GT (reference.lastCaseState.getSize(), 0u);
+    EXPECT_EQ (reference.parameterFacts.size(), numPluginParameters + 1);
+
+    for (size_t i = 0; i < reference.outputs.size(); ++i)
+    {
+        SCOPED_TRACE (referenceCases()[i].name);
+        EXPECT_EQ (countBadSamples (reference.outputs[i]), 0);
+        EXPECT_GT (rmsDifference (reference.input, reference.outputs[i]), 0.01);
+
+        // Every case sounds different from every other, so a mix-up of cases cannot pass.
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT (rmsDifference (reference.outputs[j], reference.outputs[i]), 0.001) << "same as " << referenceCases()[j].name;
+    }
+
+    const juce::File file (ZORVAPLEX_HOST_REFERENCE_FILE);
+    ASSERT_TRUE (writeReference (reference, file)) << file.getFullPathName();
+
+    const auto readBack = readReference (file);
+    ASSERT_TRUE (readBack.has_value());
+    EXPECT_EQ (readBack->latencySamples, reference.latencySamples);
+    EXPECT_EQ (readBack->lastCaseState, reference.lastCaseState);
+    EXPECT_EQ (readBack->parameterFacts, reference.parameterFacts);
+    EXPECT_EQ (countDifferentSamples (readBack->input, reference.input), 0);
+    ASSERT_EQ (readBack->outputs.size(), reference.outputs.size());
+
+    for (size_t i = 0; i < reference.outputs.size(); ++i)
+        EXPECT_EQ (countDifferentSamples (readBack->outputs[i], reference.outputs[i]), 0) << referenceCases()[i].name;
+
+    // A file cut short is refused rather than read as silence.
+    const auto truncated = file.getSiblingFile ("truncated-reference.bin");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    ASSERT_TRUE (truncated.replaceWithData (bytes.getData(), bytes.getSize() / 2));
+    EXPECT_FALSE (readReference (truncated).has_value());
+    truncated.deleteFile();
 }
