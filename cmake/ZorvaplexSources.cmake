@@ -33,3 +33,13 @@ endfunction()
 function(zorvaplex_use_warnings target)
     target_compile_options(${target} PRIVATE ${ZORVAPLEX_WARNING_FLAGS})
 endfunction()
+
+# JUCE's graphics module announces with a #warning that it draws text without DirectWrite when
+# built by MinGW. That is known and accepted for the Windows build, so the notice is silenced for
+# that one source file of JUCE, in the given target.
+function(zorvaplex_accept_mingw_text_rendering target)
+    if(MINGW)
+        set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+            TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-cpp)
+    endif()
+endfunction()

@@ -20,6 +20,7 @@ function(zorvaplex_add_test_host name)
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STANDALONE_APPLICATION=0
         ${ZORVAPLEX_JUCE_SETTINGS})
+    zorvaplex_accept_mingw_text_rendering(${name})
 
     # The JUCE modules are linked privately so their sources are compiled into this library only;
     # the test programs get their include paths and module definitions through these two lines.

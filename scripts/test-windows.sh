@@ -14,8 +14,8 @@ if [ ! -f "$reference" ]; then
     exit 1
 fi
 
+# The Windows build reads the reference from this place by default (ZORVAPLEX_LINUX_HOST_REFERENCE).
 "$root/scripts/build-windows.sh" all
-cmake -S "$root" -B "$build_dir" -DZORVAPLEX_LINUX_HOST_REFERENCE="$reference" >/dev/null
 
 # The tests share one Wine prefix, so they run one after the other. xvfb-run picks a free display.
 cd "$build_dir"

@@ -21,6 +21,17 @@ namespace HostTest
     // Where the bundle under test is; each host test program defines it.
     juce::File findBundle();
 
+    // What JUCE's VST3 host is given to scan: the bundle folder on Linux; on Windows, JUCE 7's host
+    // takes only the module file inside it.
+    inline juce::File pluginFileToScan()
+    {
+       #if JUCE_WINDOWS
+        return findBundle().getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile ("Zorvaplex.vst3");
+       #else
+        return findBundle();
+       #endif
+    }
+
     struct ExpectedParameter
     {
         const char* id;
@@ -206,7 +217,7 @@ protected:
     {
         juceRuntime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         format = std::make_unique<juce::VST3PluginFormat>();
-        format->findAllTypesForFile (descriptions, HostTest::findBundle().getFullPathName());
+        format->findAllTypesForFile (descriptions, HostTest::pluginFileToScan().getFullPathName());
     }
 
     static void TearDownTestSuite()
@@ -219,6 +230,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (HostTest::findBundle().isDirectory()) << "no bundle at " << HostTest::findBundle().getFullPathName();
+        ASSERT_TRUE (HostTest::pluginFileToScan().exists()) << "no module at " << HostTest::pluginFileToScan().getFullPathName();
         ASSERT_EQ (descriptions.size(), 1) << "the bundle should hold exactly one effect";
     }
 
