@@ -192,6 +192,32 @@ namespace HostTest
         return std::sqrt (sum / (a.getNumChannels() * a.getNumSamples()));
     }
 
+    // Who the plug-in says it is: its description in the host's scan, then what a loaded
+    // instance shows of its MIDI and buses.
+    inline void expectZorvaplexIdentity (const juce::PluginDescription& description, juce::AudioPluginInstance& plugin)
+    {
+        EXPECT_EQ (description.pluginFormatName, "VST3");
+        EXPECT_EQ (description.name, "Zorvaplex");
+        EXPECT_EQ (description.manufacturerName, "Quendle Works");
+        EXPECT_EQ (description.version, "1.1.0");
+        EXPECT_EQ (description.category, "Fx|Distortion");
+        EXPECT_FALSE (description.isInstrument);
+        EXPECT_EQ (description.numInputChannels, 2);
+        EXPECT_EQ (description.numOutputChannels, 2);
+
+        EXPECT_EQ (plugin.getName(), "Zorvaplex");
+        EXPECT_FALSE (plugin.acceptsMidi());
+        EXPECT_FALSE (plugin.producesMidi());
+        EXPECT_EQ (plugin.getTailLengthSeconds(), 0.0);
+
+        ASSERT_EQ (plugin.getBusCount (true), 1);
+        ASSERT_EQ (plugin.getBusCount (false), 1);
+        EXPECT_EQ (plugin.getBus (true, 0)->getName(), "Input");
+        EXPECT_EQ (plugin.getBus (false, 0)->getName(), "Output");
+        EXPECT_EQ (plugin.getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+        EXPECT_EQ (plugin.getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+    }
+
     // Samples that are not finite or are subnormal.
     inline int countBadSamples (const juce::AudioBuffer<float>& audio)
     {

@@ -33,26 +33,9 @@ namespace
 
 TEST_F (HostedPlugin, DescribesItselfAsOnLinux)
 {
-    const auto& description = *descriptions[0];
-    EXPECT_EQ (description.pluginFormatName, "VST3");
-    EXPECT_EQ (description.name, "Zorvaplex");
-    EXPECT_EQ (description.manufacturerName, "Quendle Works");
-    EXPECT_EQ (description.version, "1.1.0");
-    EXPECT_EQ (description.category, "Fx|Distortion");
-    EXPECT_FALSE (description.isInstrument);
-    EXPECT_EQ (description.numInputChannels, 2);
-    EXPECT_EQ (description.numOutputChannels, 2);
-    EXPECT_TRUE (description.fileOrIdentifier.endsWithIgnoreCase ("Zorvaplex.vst3"));
-
     const auto plugin = load();
-    EXPECT_EQ (plugin->getName(), "Zorvaplex");
-    EXPECT_FALSE (plugin->acceptsMidi());
-    EXPECT_FALSE (plugin->producesMidi());
-    ASSERT_EQ (plugin->getBusCount (true), 1);
-    ASSERT_EQ (plugin->getBusCount (false), 1);
-    EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Input");
-    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
-    EXPECT_EQ (plugin->getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+    expectZorvaplexIdentity (*descriptions[0], *plugin);
+    EXPECT_EQ (juce::File (descriptions[0]->fileOrIdentifier), pluginFileToScan());
 }
 
 TEST_F (HostedPlugin, ListsTheSameParametersAsOnLinux)
