@@ -570,8 +570,13 @@ TEST_F (HostedPlugin, StateSavedByTheHostRestoresEveryParameterAndTheSound)
             << expectedParameters[i].id;
 }
 
-TEST_F (HostedPlugin, PassesAudioUnchangedWhenBypassedOrWithNothingMixedIn)
+// Whatever passes unchanged arrives late by exactly the latency the plug-in reports, like the
+// coloured audio, so the host's delay compensation lines it up and switching moves nothing in time.
+TEST_F (HostedPlugin, PassesTheInputDelayedByTheReportedLatencyWhenBypassedOrWithNothingMixedIn)
 {
+    const auto expectedLatency = probeLatency (48000.0, 512).first;
+    ASSERT_GT (expectedLatency, 0);
+
     struct PassCase
     {
         const char* description;
@@ -596,11 +601,19 @@ TEST_F (HostedPlugin, PassesAudioUnchangedWhenBypassedOrWithNothingMixedIn)
         applySettings (*plugin, c.settings);
         plugin->prepareToPlay (48000.0, 512);
 
+        const auto latency = latencyAfterMessages (*plugin, expectedLatency);
+        ASSERT_EQ (latency, expectedLatency);
+
         const auto input = makeSignal (2, 48000, 48000.0, 11);
         auto output = input;
         runInBlocks (*plugin, output, { 512, 1, 300, 511, 64 }, c.call);
 
-        EXPECT_EQ (countDifferentSamples (input, output), 0);
+        juce::AudioBuffer<float> delayedInput (2, input.getNumSamples());
+        delayedInput.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            delayedInput.copyFrom (ch, latency, input, ch, 0, input.getNumSamples() - latency);
+
+        EXPECT_EQ (countDifferentSamples (delayedInput, output), 0);
     }
 }
 
