@@ -12,7 +12,7 @@ if [ "${1:-}" = windows ]; then
         cmake ninja-build juce-modules-source googletest
         g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64
         xz-utils
-        wine wine64 xvfb xauth x11-utils xdotool imagemagick
+        wine wine64 xvfb xauth xdotool imagemagick
     )
 else
     packages=(
