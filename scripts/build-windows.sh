@@ -95,7 +95,8 @@ build_codec() {
     tar -xf "$tarball" -C "$work/source" --strip-components=1
 
     cmake -S "$work/source" -B "$work/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release "$@"
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$work/unused-install" "$@"
     cmake --build "$work/build" --target "$target"
 
     local header
