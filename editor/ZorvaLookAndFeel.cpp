@@ -203,6 +203,34 @@ juce::Font ZorvaLookAndFeel::getLabelFont (juce::Label&)
     return pixelFont();
 }
 
+void ZorvaLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+
+    if (! label.isBeingEdited())
+    {
+        const auto font = getLabelFont (label);
+        auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+        // JUCE squeezes a text that is too wide for the space inside the border, which a pixel
+        // font does not survive; such a text may use the width of the border as well.
+        if (font.getStringWidthFloat (label.getText()) > (float) area.getWidth())
+            area.setHorizontalRange (label.getLocalBounds().getHorizontalRange());
+
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (font);
+        drawPixelText (g, label.getText(), area, label.getJustificationType());
+    }
+
+    if (! label.isBeingEdited() || label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (label.isBeingEdited() ? 1.0f : alpha));
+        g.drawRect (label.getLocalBounds());
+    }
+}
+
 void ZorvaLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
                                          float sliderPos, float minSliderPos, float maxSliderPos,
                                          juce::Slider::SliderStyle style, juce::Slider& slider)
