@@ -262,7 +262,7 @@ TEST_F (EditorPainting, WritesPicturesOfTheWindow)
             for (int i = 0; i < block.getNumSamples(); ++i)
             {
                 const auto n = (double) (t * 1600 + i);
-                const auto swell = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * n / 60000.0);
+                const auto swell = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * n / 80000.0);
                 const auto value = (float) (swell * (0.6 * std::sin (0.0144 * n) + 0.25 * std::sin (0.31 * n)));
                 block.setSample (0, i, value);
                 block.setSample (1, i, value);
