@@ -1,6 +1,7 @@
 #include "ZorvaLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "EmbeddedImage.h"
 #include "Palette.h"
 #include "PixelText.h"
 
@@ -10,14 +11,8 @@ namespace
     const juce::Colour toggleOffFace { 0xfffff0dc };
     const juce::Colour valueBoxOutline { 0xffe8d8b8 };
 
-    struct Resource
-    {
-        const char* data;
-        int size;
-    };
-
     // Knob artwork in resource order: by flavour, and within a flavour by knob.
-    const Resource knobResources[] {
+    const EmbeddedImage knobResources[] {
         { BinaryData::knobketchupamount_png, BinaryData::knobketchupamount_pngSize },
         { BinaryData::knobketchupdrive_png, BinaryData::knobketchupdrive_pngSize },
         { BinaryData::knobketchupwarmth_png, BinaryData::knobketchupwarmth_pngSize },
@@ -94,7 +89,7 @@ ZorvaLookAndFeel::ZorvaLookAndFeel()
         pixelTypeface = typeface;
 
     for (size_t i = 0; i < knobImages.size(); ++i)
-        knobImages[i] = juce::ImageCache::getFromMemory (knobResources[i].data, knobResources[i].size);
+        knobImages[i] = knobResources[i].load();
 }
 
 // Members go in reverse order: the images last to first, then the typeface, then the base.

@@ -2,6 +2,7 @@
 #include "ZorvaplexAudioProcessorEditor.h"
 
 #include "BinaryData.h"
+#include "EmbeddedImage.h"
 #include "Palette.h"
 
 #include <algorithm>
@@ -12,14 +13,8 @@ namespace
 {
     const juce::Colour hintColour { 0xff8b5a2b };
 
-    struct Resource
-    {
-        const char* data;
-        int size;
-    };
-
     // Header logos by flavour.
-    const Resource logoResources[] {
+    const EmbeddedImage logoResources[] {
         { BinaryData::logoketchup_png, BinaryData::logoketchup_pngSize },
         { BinaryData::logomustard_png, BinaryData::logomustard_pngSize },
         { BinaryData::logomayo_png, BinaryData::logomayo_pngSize },
@@ -76,7 +71,7 @@ ZorvaplexAudioProcessorEditor::ZorvaplexAudioProcessorEditor (ZorvaplexAudioProc
     makeDefault (&lookAndFeel);
 
     for (size_t f = 0; f < flavourLogos.size(); ++f)
-        flavourLogos[f] = juce::ImageCache::getFromMemory (logoResources[f].data, logoResources[f].size);
+        flavourLogos[f] = logoResources[f].load();
 
     // Children in z-order: each lies above those added before it.
     auto addCaption = [this] (juce::Label& label, const char* text)

@@ -90,6 +90,8 @@ TEST_F (EditorTest, IsAFixedSizeWindowWithEveryChildInPlaceAndInOrder)
     EXPECT_EQ (editor->getWidth(), 760);
     EXPECT_EQ (editor->getHeight(), 600);
     EXPECT_FALSE (editor->isResizable());
+    EXPECT_TRUE (editor->isTimerRunning());
+    EXPECT_EQ (editor->getTimerInterval(), 1000 / 30);
     expectLaidOut (*editor);
 
     // Laying out again at any size applies the same constants.
@@ -232,6 +234,7 @@ TEST (EditorDefaultLookAndFeel, FollowsTheWindowsThatAreOpen)
         EXPECT_EQ (&earlier->knobs[0].getLookAndFeel(), &earlier->lookAndFeel);
 
         const auto after = look::paintComponent (*earlier);
+
         for (auto* label : { &earlier->circuitCaption, &earlier->hintLabel, &earlier->meterCaption })
         {
             SCOPED_TRACE (label->getText());

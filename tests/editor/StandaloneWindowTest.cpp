@@ -9,6 +9,8 @@
 
 #include <map>
 
+#include <signal.h>
+
 namespace
 {
     using screen_testing::run;
@@ -133,8 +135,9 @@ TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuAndQuitsCleanly)
     mustRun ({ "xdotool", "key", "Escape" });
 
     // Ctrl-C: JUCE's standalone program quits through its normal shutdown, closing the editor.
-    const auto pid = mustRun ({ "xdotool", "getwindowpid", windowId });
-    mustRun ({ "kill", "-INT", pid });
+    const auto pid = mustRun ({ "xdotool", "getwindowpid", windowId }).getIntValue();
+    ASSERT_GT (pid, 0);
+    ::kill (pid, SIGINT);
     EXPECT_TRUE (program.waitForProcessToFinish (20000)) << "the program did not quit";
 
     if (program.isRunning())
