@@ -1,6 +1,7 @@
 // Starts the built standalone program on a display, waits for its window, photographs the screen
 // (ImageMagick's import) and finds the editor in it; opens the "Options" menu, which the editor's
-// look-and-feel draws; then asks the program to quit. CTest runs it under xvfb-run; the pictures
+// look-and-feel draws, and resets the program from it, which replaces the editor; then asks the
+// program to quit. CTest runs it under xvfb-run; the pictures
 // go into <build>/editor-snapshots.
 #include "Palette.h"
 #include "ScreenCapture.h"
@@ -63,7 +64,7 @@ namespace
     }
 }
 
-TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuAndQuitsCleanly)
+TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuSurvivesAResetAndQuitsCleanly)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no display; CTest runs this program under xvfb-run";
@@ -121,18 +122,42 @@ TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuAndQuitsCleanly)
     EXPECT_TRUE (window.contains (juce::Rectangle<int> (corner->x, corner->y, 760, 600)));
     writePng (screen.getClippedImage (window), folder.getChildFile ("standalone.png"));
 
+    auto click = [&] (juce::Point<int> point)
+    {
+        mustRun ({ "xdotool", "mousemove", juce::String (point.x), juce::String (point.y), "click", "1" });
+        juce::Thread::sleep (700);
+    };
+
+    auto flavourButtonColour = [&] (const juce::Image& picture, int flavour)
+    {
+        return picture.getPixelAt (corner->x + 24 + 148 * flavour + 70, corner->y + 88 + 6);
+    };
+
+    // A click on the Mustard button: the next tick shows it.
+    click (*corner + juce::Point<int> (172 + 70, 88 + 14));
+    const auto mustard = screen_testing::captureScreen (folder.getChildFile ("standalone-mustard.png"));
+    EXPECT_EQ (flavourButtonColour (mustard, 1), flavourColour (1));
+    EXPECT_EQ (flavourButtonColour (mustard, 0), Palette::buttonFace);
+
     // The "Options" button sits at the left of the title bar, above the editor.
-    const auto options = juce::Point<int> (window.getX() + 30, window.getY() + (corner->y - window.getY()) / 6);
-    mustRun ({ "xdotool", "mousemove", juce::String (options.x), juce::String (options.y), "click", "1" });
-    juce::Thread::sleep (700);
+    click ({ window.getX() + 30, window.getY() + (corner->y - window.getY()) / 6 });
 
     const auto withMenu = screen_testing::captureScreen (folder.getChildFile ("standalone-options-menu.png"));
     ASSERT_TRUE (withMenu.isValid());
-    const auto menu = changedArea (screen, withMenu);
+    const auto menu = changedArea (mustard, withMenu);
     EXPECT_GT (menu.getWidth(), 100);
     EXPECT_GT (menu.getHeight(), 60);
     EXPECT_EQ (commonestColour (withMenu, menu), Palette::boxFace) << "the menu's face";
-    mustRun ({ "xdotool", "key", "Escape" });
+
+    // Its last item, "Reset to default state", replaces the processor and so the editor too,
+    // which comes back on the default flavour.
+    click ({ menu.getCentreX(), menu.getBottom() - 14 });
+    juce::Thread::sleep (800);
+    ASSERT_TRUE (program.isRunning());
+    const auto afterReset = screen_testing::captureScreen (folder.getChildFile ("standalone-after-reset.png"));
+    EXPECT_EQ (screen_testing::findEditor (afterReset), corner) << "no editor after the reset";
+    EXPECT_EQ (flavourButtonColour (afterReset, 0), flavourColour (0));
+    EXPECT_EQ (flavourButtonColour (afterReset, 1), Palette::buttonFace);
 
     // Ctrl-C: JUCE's standalone program quits through its normal shutdown, closing the editor.
     const auto pid = mustRun ({ "xdotool", "getwindowpid", windowId }).getIntValue();
