@@ -4,7 +4,9 @@
 
 #include "Palette.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
