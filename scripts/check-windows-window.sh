@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Starts the Windows standalone program under Wine on the current X display, waits for its window,
-# saves a screenshot of the display and checks that the window shows a picture, then ends the
-# program.
+# saves a screenshot of the display and of the window, checks that the window holds the 760x600
+# editor and shows a picture, then ends the program.
 # Usage: scripts/check-windows-window.sh Zorvaplex.exe screenshot.png
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="$1"
 screenshot="$2"
+mkdir -p "$(dirname "$screenshot")"
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "No X display: run this under Xvfb (scripts/test-windows.sh does)." >&2
@@ -40,6 +41,13 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "Window $window: ${WIDTH}x${HEIGHT} at ${X},${Y}"
 import -window root "$screenshot"
 echo "Screenshot: $screenshot"
+convert "$screenshot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "${screenshot%.png}-window.png"
+
+# The window frames the editor (760x600) with the standalone wrapper's title and option bars.
+if [ "$WIDTH" -lt 760 ] || [ "$HEIGHT" -lt 600 ]; then
+    echo "The window is smaller than the editor's 760x600." >&2
+    exit 1
+fi
 
 # A painted window is not one flat colour: the spread of the grey levels inside it is well above 0.
 spread="$(convert "$screenshot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -colorspace Gray -format '%[fx:standard_deviation]' info:)"

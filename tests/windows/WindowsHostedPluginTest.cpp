@@ -132,8 +132,9 @@ TEST_F (HostedPlugin, OpensAndClosesItsEditorInAWindow)
 
         EXPECT_TRUE (editor->isShowing());
         EXPECT_NE (window.getPeer(), nullptr);
-        EXPECT_GT (editor->getWidth(), 100);
-        EXPECT_GT (editor->getHeight(), 100);
+        EXPECT_EQ (editor->getWidth(), 760);
+        EXPECT_EQ (editor->getHeight(), 600);
+        EXPECT_FALSE (editor->isResizable());
 
         window.clearContentComponent();
     }
