@@ -35,7 +35,10 @@ if [ -z "$window" ]; then
     exit 1
 fi
 
-# Give the window time to paint its content before the picture is taken.
+# Give the window time to paint its content before the picture is taken. Under Wine the picture is
+# the window's first full paint: JUCE 7 on Windows hands later repaints to the screen at the
+# display's vertical blank, which Wine's DXGI does not report (IDXGIOutput::WaitForVBlank is a stub
+# there), so the values that the editor's timer fills in later do not reach the screen.
 sleep 3
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "Window $window: ${WIDTH}x${HEIGHT} at ${X},${Y}"
