@@ -58,6 +58,7 @@ void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     singleBand.prepare (rate);
 
     const auto preparedSize = std::max (1, samplesPerBlock);
+    preparedBlockSize = preparedSize;
     oversampler.initProcessing (static_cast<size_t> (preparedSize));
     oversampler.reset();
 
@@ -108,6 +109,28 @@ void ZorvaplexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 {
     juce::ScopedNoDenormals noDenormals;
 
+    // A host may break its promise and hand over more samples than it prepared for. Such a block
+    // is processed in pieces of the prepared size, exactly as if the host had sent those, so
+    // nothing grows on the audio thread and the oversamplers get no more than they were sized for.
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples <= preparedBlockSize || preparedBlockSize <= 0)
+    {
+        processPreparedBlock (buffer);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        // Refers to the host's channels; a buffer of this few channels allocates nothing.
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        std::min (preparedBlockSize, numSamples - start));
+        processPreparedBlock (piece);
+    }
+}
+
+void ZorvaplexAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer)
+{
     const auto numSamples = buffer.getNumSamples();
     if (numSamples <= 0)
         return;

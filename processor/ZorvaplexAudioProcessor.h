@@ -110,6 +110,7 @@ private:
         std::atomic<float>* xoverHi = nullptr;
     };
 
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer);
     void takeGlobalSnapshot() noexcept;
     double processSingleBand (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
     double processMultiband (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
@@ -129,6 +130,7 @@ private:
     std::array<juce::AudioBuffer<float>, 3> bandBuffers;
     std::array<std::vector<float>, 6> bandSplit;
     int lastReportedLatency = -1;
+    int preparedBlockSize = 0; // the block size of the last prepareToPlay, at least 1 once prepared
     std::array<std::vector<float>, 2> dryCopy;
     std::vector<float> monoIn;
     std::vector<float> monoOut;
