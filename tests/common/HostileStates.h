@@ -92,11 +92,15 @@ namespace hostile_states
     // A choice, a switch, a gain, a percentage, a crossover and a band parameter.
     inline const char* const valueParameterIds[] = { "zorva", "multiband", "input_gain", "mix", "xover_lo", "band2_drive" };
 
-    // The same binary state with one PARAM's value attribute replaced by the text.
+    // The same binary state with one PARAM's value attribute replaced by the text. Whatever follows
+    // the XML in the blob is left out.
     inline juce::MemoryBlock withValue (const void* state, size_t size, const juce::String& id, const juce::String& text)
     {
-        auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (state) + 8,
-                                                          static_cast<int> (size) - 9));
+        const auto* bytes = static_cast<const char*> (state);
+        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+        jassert (size > 8 && static_cast<size_t> (length) <= size - 8);
+        juce::ignoreUnused (size);
+        auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8, length));
         jassert (xml != nullptr);
 
         for (auto* param : xml->getChildIterator())

@@ -350,4 +350,4 @@ TEST_P (StateValues, NonFiniteAndOutOfRangeValuesNeverReachTheParameters)
 
 INSTANTIATE_TEST_SUITE_P (ChoiceSwitchGainPercentageCrossoverBand, StateValues,
                           ::testing::ValuesIn (hostile_states::valueParameterIds),
-                          [] (const ::testing::TestParamInfo<const char*>& info) { return std::string (info.param); });
+                          [] (const ::testing::TestParamInfo<const char*>& parameter) { return std::string (parameter.param); });
