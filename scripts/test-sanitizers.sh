@@ -15,4 +15,6 @@ cmake --build "$build_dir" --target zorvaplex_processor_tests zorvaplex_multiban
 cd "$build_dir"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The instrumented Debug build restores a state about seventy times slower than Release.
+export ZORVAPLEX_FUZZ_BLOBS="${ZORVAPLEX_FUZZ_BLOBS:-5000}"
 ctest --output-on-failure -j "$(nproc)"

@@ -171,6 +171,8 @@ TEST (ProcessorIdentity, CreatesAnEditorThatBelongsToIt)
     EXPECT_EQ (editor->getAudioProcessor(), &processor);
     EXPECT_EQ (processor.getActiveEditor(), editor.get());
 
+    // As a wrapper closes the window.
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
