@@ -65,17 +65,15 @@ namespace
             {
                 if (*p == '<')
                 {
-                    if (startsWith ("<!--"))
-                    {
-                        if (! skipPast (4, "-->"))
-                            return false;
-                    }
-                    else if (startsWith ("<?"))
-                    {
-                        if (! skipPast (2, "?>"))
-                            return false;
-                    }
-                    else if (startsWith ("<![CDATA["))
+                    const auto skipped = skipCommentOrInstruction();
+
+                    if (skipped == Skip::unterminated)
+                        return false;
+
+                    if (skipped == Skip::done)
+                        continue;
+
+                    if (startsWith ("<![CDATA["))
                     {
                         if (depth == 0 || ! skipPast (9, "]]>"))
                             return false;
@@ -192,6 +190,20 @@ namespace
                 ++p;
         }
 
+        enum class Skip { none, done, unterminated };
+
+        // Steps over a comment or a processing instruction, if one starts here.
+        Skip skipCommentOrInstruction() noexcept
+        {
+            if (startsWith ("<!--"))
+                return skipPast (4, "-->") ? Skip::done : Skip::unterminated;
+
+            if (startsWith ("<?"))
+                return skipPast (2, "?>") ? Skip::done : Skip::unterminated;
+
+            return Skip::none;
+        }
+
         // Whitespace, comments and processing instructions (the XML declaration among them)
         // before the root element.
         bool skipMiscellany() noexcept
@@ -199,21 +211,13 @@ namespace
             for (;;)
             {
                 skipSpaces();
+                const auto skipped = skipCommentOrInstruction();
 
-                if (startsWith ("<!--"))
-                {
-                    if (! skipPast (4, "-->"))
-                        return false;
-                }
-                else if (startsWith ("<?"))
-                {
-                    if (! skipPast (2, "?>"))
-                        return false;
-                }
-                else
-                {
+                if (skipped == Skip::unterminated)
+                    return false;
+
+                if (skipped == Skip::none)
                     return p < end && *p == '<';
-                }
             }
         }
 
