@@ -1,11 +1,16 @@
 // Checks the optimised single-band chain against a plain, sample-by-sample rendering of the same
 // arithmetic written the obvious way: every per-block constant recomputed per sample,
-// shapeSample called for every oversampled sample. The two must agree to the bit.
+// shapeSample called for every oversampled sample. The chain evaluates the curves with vector
+// maths, whose last digits may differ from the C library's, so the two agree to within 1e-6 of
+// full scale rather than to the bit.
 #include "FlavourShaper.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <limits>
 #include <random>
 
 using namespace testing_helpers;
@@ -126,11 +131,25 @@ namespace
 
     // What the processor actually holds after the parameter round trip (range snapping).
     BandSettings readBack (const ZorvaplexAudioProcessor& processor) { return processor.getSingleBand().settings; }
+
+    constexpr double tolerance = 1.0e-6;
+
+    double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        double largest = 0.0;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+            {
+                const auto difference = std::abs (static_cast<double> (a.getSample (ch, i)) - static_cast<double> (b.getSample (ch, i)));
+                largest = std::isnan (difference) ? std::numeric_limits<double>::infinity() : std::max (largest, difference);
+            }
+        return largest;
+    }
 } // namespace
 
 class SingleBandReference : public ::testing::TestWithParam<int> {};
 
-TEST_P (SingleBandReference, ProcessorMatchesThePlainRenderingBitForBit)
+TEST_P (SingleBandReference, ProcessorMatchesThePlainRendering)
 {
     const int channels = GetParam();
     constexpr double sampleRate = 44100.0;
@@ -154,8 +173,57 @@ TEST_P (SingleBandReference, ProcessorMatchesThePlainRenderingBitForBit)
         process (processor, buffer);
         reference.process (expected, readBack (processor));
 
-        ASSERT_TRUE (buffersIdentical (buffer, expected)) << "block " << block;
+        ASSERT_LE (largestDifference (buffer, expected), tolerance) << "block " << block;
     }
+}
+
+// Every flavour and circuit at the ends and middle of the drive range, over several blocks of a
+// loud signal, so that every curve runs far into its saturation and across zero many times.
+TEST_P (SingleBandReference, EveryCurveAndDriveMatchesThePlainRendering)
+{
+    const int channels = GetParam();
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    double largest = 0.0;
+
+    for (int flavour = 0; flavour < 5; ++flavour)
+        for (int circuit = 0; circuit < 3; ++circuit)
+            for (auto drive : { 0.0f, 12.0f, 24.0f })
+            {
+                SCOPED_TRACE (::testing::Message() << flavour << "/" << circuit << " drive " << drive);
+                ZorvaplexAudioProcessor processor;
+                prepare (processor, channels, sampleRate, blockSize);
+                ReferenceChain reference (channels, sampleRate, blockSize);
+
+                BandSettings settings;
+                settings.flavour = flavour;
+                settings.circuit = circuit;
+                settings.drive = drive;
+                settings.amount = 100.0f;
+                settings.mix = 100.0f;
+                applySettings (processor, settings);
+                long long position = 0;
+
+                for (int block = 0; block < 4; ++block)
+                {
+                    juce::AudioBuffer<float> buffer (channels, blockSize);
+                    fillSine (buffer, 97.0, sampleRate, 1.2f, position);
+                    for (int i = 0; i < blockSize; i += 37)
+                        buffer.setSample (0, i, buffer.getSample (0, i) + 0.3f); // steps on top of the sine
+                    position += blockSize;
+                    auto expected = buffer;
+
+                    process (processor, buffer);
+                    reference.process (expected, readBack (processor));
+
+                    const auto difference = largestDifference (buffer, expected);
+                    largest = std::max (largest, difference);
+                    ASSERT_LE (difference, tolerance) << "block " << block;
+                }
+            }
+
+    RecordProperty ("largestDeviation", ::testing::PrintToString (largest));
+    std::cout << "largest deviation from the plain rendering (" << channels << " channels): " << largest << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P (MonoAndStereo, SingleBandReference, ::testing::Values (1, 2));
