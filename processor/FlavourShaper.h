@@ -129,13 +129,12 @@ namespace shaper
         if (! (std::abs (v) < 4.0e15))
             return std::round (v);
 
-        const auto truncated = std::copysign (static_cast<double> (static_cast<long long> (v)), v);
+        // Without branches: whether a quantised value rounds up or down is as good as random.
+        const auto truncated = static_cast<double> (static_cast<long long> (v));
         const auto fraction = v - truncated; // exact
-        if (fraction >= 0.5)
-            return truncated + 1.0;
-        if (fraction <= -0.5)
-            return truncated - 1.0;
-        return truncated;
+        const auto up = fraction >= 0.5 ? 1.0 : 0.0;
+        const auto down = fraction <= -0.5 ? 1.0 : 0.0;
+        return std::copysign ((truncated + up) - down, v);
     }
 
     inline double limit (double y) noexcept

@@ -112,7 +112,8 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
         monoOut.resize (n, 0.0f);
     std::fill_n (monoOut.begin(), n, 0.0f);
 
-    const auto channelCount = static_cast<double> (numChannels);
+    // 1 or 1/2, both exact: multiplying gives the quotient bit for bit, without a division per sample.
+    const auto perChannel = 1.0 / static_cast<double> (numChannels);
     double sumDiff = 0.0;
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -130,7 +131,7 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
             const auto out = (dryValue + (sum - dryValue) * mixF) * gOut;
 
             samples[j] = static_cast<float> (out);
-            monoOut[static_cast<size_t> (j)] = static_cast<float> (out / channelCount) + monoOut[static_cast<size_t> (j)];
+            monoOut[static_cast<size_t> (j)] = static_cast<float> (out * perChannel) + monoOut[static_cast<size_t> (j)];
             sumDiff += (out - dryValue) * (out - dryValue);
         }
     }
