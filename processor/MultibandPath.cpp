@@ -55,7 +55,8 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
                 bandSplit[index].assign (n, 0.0f);
     }
 
-    const float* input[2] = { dryCopy[0].data(), dryCopy[1].data() };
+    // The crossover splits the input as received; dryCopy holds it delayed.
+    const float* input[2] = { buffer.getReadPointer (0), numChannels > 1 ? buffer.getReadPointer (1) : nullptr };
     float* low[2] = { bandSplit[0].data(), bandSplit[1].data() };
     float* mid[2] = { bandSplit[2].data(), bandSplit[3].data() };
     float* high[2] = { bandSplit[4].data(), bandSplit[5].data() };
@@ -77,11 +78,14 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
 
         for (size_t ch = 0; ch < 2; ++ch)
         {
-            const auto* split = bandSplit[2 * k + ch].data();
+            auto* split = bandSplit[2 * k + ch].data();
             auto* samples = bandBuffer.getWritePointer (static_cast<int> (ch));
 
             for (int j = 0; j < numSamples; ++j)
                 samples[j] = static_cast<float> (tone.preTone (static_cast<double> (split[j]), band.channels[ch]));
+
+            // From here on the split signal is the band's dry, delayed to meet its oversampled self.
+            delayInPlace (bandSplitDelay, static_cast<int> (2 * k + ch), split, numSamples);
         }
 
         juce::dsp::AudioBlock<float> block (bandBuffer.getArrayOfWritePointers(), 2, n);
@@ -145,6 +149,7 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
 void ZorvaplexAudioProcessor::resetMultibandAfterNonFiniteOutput() noexcept
 {
     multibandEngine.clearFilterStates();
+    bandSplitDelay.reset();
 
     for (auto& band : multibandEngine.bands)
         band.channels = {};

@@ -23,6 +23,19 @@ namespace
         if (vector.size() < static_cast<size_t> (count))
             vector.resize (static_cast<size_t> (count), 0.0f);
     }
+
+    // Sets the first numSamples samples of mono to the mean of the channels, added up channel
+    // after channel in float.
+    void averageChannels (std::vector<float>& mono, const float* const* channels, int numChannels, int numSamples)
+    {
+        ensureSize (mono, numSamples);
+        std::fill (mono.begin(), mono.begin() + numSamples, 0.0f);
+        const auto channelCount = static_cast<float> (numChannels);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int j = 0; j < numSamples; ++j)
+                mono[static_cast<size_t> (j)] = channels[ch][j] / channelCount + mono[static_cast<size_t> (j)];
+    }
 } // namespace
 
 void ZorvaplexAudioProcessor::ShapingParameters::lookUp (const juce::AudioProcessorValueTreeState& state,
@@ -73,6 +86,8 @@ void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     }
 
     reportLatencyIfChanged();
+    prepareWholeSampleDelay (dryDelay, 2, lastReportedLatency, rate, preparedSize);
+    prepareWholeSampleDelay (bandSplitDelay, 6, lastReportedLatency, rate, preparedSize);
 
     inputFifo.reset();
     outputFifo.reset();
@@ -115,27 +130,32 @@ void ZorvaplexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto numChannels = std::min (getMainBusNumInputChannels(), 2);
     takeGlobalSnapshot();
 
-    // Keep the input as received (the dry signal) and its mono mean for the editor.
-    ensureSize (monoIn, numSamples);
-    std::fill (monoIn.begin(), monoIn.begin() + numSamples, 0.0f);
-    const auto channelCount = static_cast<float> (numChannels);
+    // The editor sees the input as received.
+    averageChannels (monoIn, buffer.getArrayOfReadPointers(), numChannels, numSamples);
+    pushToFifo (inputFifo, inputFifoBuffer.data(), monoIn.data(), numSamples);
+
+    // The dry signal: the input delayed by the latency, so that it meets the oversampled signal
+    // in step. The delay runs on every block, whatever is switched on.
+    float* dry[2] = {};
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto& dry = dryCopy[static_cast<size_t> (ch)];
-        ensureSize (dry, numSamples);
-        const auto* input = buffer.getReadPointer (ch);
-        std::copy (input, input + numSamples, dry.begin());
-
-        for (int j = 0; j < numSamples; ++j)
-            monoIn[static_cast<size_t> (j)] = input[j] / channelCount + monoIn[static_cast<size_t> (j)];
+        auto& channel = dryCopy[static_cast<size_t> (ch)];
+        ensureSize (channel, numSamples);
+        std::copy_n (buffer.getReadPointer (ch), numSamples, channel.begin());
+        delayInPlace (dryDelay, ch, channel.data(), numSamples);
+        dry[ch] = channel.data();
     }
-
-    pushToFifo (inputFifo, inputFifoBuffer.data(), monoIn.data(), numSamples);
 
     if (singleBand.settings.bypass)
     {
-        pushToFifo (outputFifo, outputFifoBuffer.data(), monoIn.data(), numSamples);
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, dry[ch], numSamples);
+        for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, numSamples);
+
+        averageChannels (monoOut, dry, numChannels, numSamples);
+        pushToFifo (outputFifo, outputFifoBuffer.data(), monoOut.data(), numSamples);
         colourMeter.store (0.0f);
         return;
     }
@@ -153,6 +173,23 @@ void ZorvaplexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
                            ? 1.0
                            : std::min (1.0, 2.0 * std::sqrt (sumDiff / (static_cast<double> (numChannels) * numSamples)));
     colourMeter.store (static_cast<float> (meter));
+}
+
+void ZorvaplexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples <= 0)
+        return;
+
+    const auto numChannels = std::min (getMainBusNumInputChannels(), 2);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        delayInPlace (dryDelay, ch, buffer.getWritePointer (ch), numSamples);
+
+    for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
 }
 
 double ZorvaplexAudioProcessor::processSingleBand (juce::AudioBuffer<float>& buffer, int numSamples,

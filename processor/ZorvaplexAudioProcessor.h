@@ -2,6 +2,7 @@
 
 #include "BandTypes.h"
 #include "MultibandEngine.h"
+#include "WholeSampleDelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -24,6 +25,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
+
+    // The host's own bypass: the input passes, delayed by the reported latency like every other
+    // output, through the same line as the dry signal of processBlock.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -129,7 +135,13 @@ private:
     std::array<juce::AudioBuffer<float>, 3> bandBuffers;
     std::array<std::vector<float>, 6> bandSplit;
     int lastReportedLatency = -1;
+    // The input delayed by the reported latency, in step with the oversampled signal it is mixed
+    // with, and the line that delays it. The line runs on every block, bypassed or not, in either
+    // mode, so switching moves nothing in time.
     std::array<std::vector<float>, 2> dryCopy;
+    WholeSampleDelay dryDelay;
+    // Delays each band's split signal (indexed like bandSplit) for the band's amount step.
+    WholeSampleDelay bandSplitDelay;
     std::vector<float> monoIn;
     std::vector<float> monoOut;
     GlobalParameters globals;

@@ -45,6 +45,39 @@ namespace testing_helpers
         return true;
     }
 
+    // The two buffers one after the other, as one stream.
+    inline juce::AudioBuffer<float> joined (const juce::AudioBuffer<float>& first, const juce::AudioBuffer<float>& second)
+    {
+        juce::AudioBuffer<float> stream (first.getNumChannels(), first.getNumSamples() + second.getNumSamples());
+        for (int ch = 0; ch < stream.getNumChannels(); ++ch)
+        {
+            stream.copyFrom (ch, 0, first, ch, 0, first.getNumSamples());
+            stream.copyFrom (ch, first.getNumSamples(), second, ch, 0, second.getNumSamples());
+        }
+        return stream;
+    }
+
+    // What a plain delay by the given number of samples makes of a stream that starts from
+    // silence, each sample times the gain (in double, rounded to float), cut to the stream's length.
+    inline juce::AudioBuffer<float> delayedCopy (const juce::AudioBuffer<float>& stream, int delay, double gain = 1.0)
+    {
+        juce::AudioBuffer<float> delayed (stream.getNumChannels(), stream.getNumSamples());
+        delayed.clear();
+        for (int ch = 0; ch < stream.getNumChannels(); ++ch)
+            for (int i = delay; i < stream.getNumSamples(); ++i)
+                delayed.setSample (ch, i, static_cast<float> (static_cast<double> (stream.getSample (ch, i - delay)) * gain));
+        return delayed;
+    }
+
+    // The last count samples of every channel of a buffer.
+    inline juce::AudioBuffer<float> tail (const juce::AudioBuffer<float>& buffer, int count)
+    {
+        juce::AudioBuffer<float> end (buffer.getNumChannels(), count);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            end.copyFrom (ch, 0, buffer, ch, buffer.getNumSamples() - count, count);
+        return end;
+    }
+
     // Reads everything the editor would take from a FIFO.
     inline std::vector<float> drain (juce::AbstractFifo& fifo, const float* storage)
     {

@@ -570,8 +570,13 @@ TEST_F (HostedPlugin, StateSavedByTheHostRestoresEveryParameterAndTheSound)
             << expectedParameters[i].id;
 }
 
-TEST_F (HostedPlugin, PassesAudioUnchangedWhenBypassedOrWithNothingMixedIn)
+// Whatever passes unchanged arrives late by exactly the latency the plug-in reports, like the
+// coloured audio, so the host's delay compensation lines it up and switching moves nothing in time.
+TEST_F (HostedPlugin, PassesTheInputDelayedByTheReportedLatencyWhenBypassedOrWithNothingMixedIn)
 {
+    const auto expectedLatency = probeLatency (48000.0, 512).first;
+    ASSERT_GT (expectedLatency, 0);
+
     struct PassCase
     {
         const char* description;
@@ -596,11 +601,19 @@ TEST_F (HostedPlugin, PassesAudioUnchangedWhenBypassedOrWithNothingMixedIn)
         applySettings (*plugin, c.settings);
         plugin->prepareToPlay (48000.0, 512);
 
+        const auto latency = latencyAfterMessages (*plugin, expectedLatency);
+        ASSERT_EQ (latency, expectedLatency);
+
         const auto input = makeSignal (2, 48000, 48000.0, 11);
         auto output = input;
         runInBlocks (*plugin, output, { 512, 1, 300, 511, 64 }, c.call);
 
-        EXPECT_EQ (countDifferentSamples (input, output), 0);
+        juce::AudioBuffer<float> delayedInput (2, input.getNumSamples());
+        delayedInput.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            delayedInput.copyFrom (ch, latency, input, ch, 0, input.getNumSamples() - latency);
+
+        EXPECT_EQ (countDifferentSamples (delayedInput, output), 0);
     }
 }
 
@@ -662,4 +675,43 @@ TEST_F (HostedPlugin, HoldsUpUnderRandomBlockSizesAndParameterChangesAtEveryRate
 
         EXPECT_EQ (countBadSamples (audio), 0);
     }
+}
+
+// A quiet signal barely reaches the shaper's knee, so at the default settings the plug-in should
+// act on it like a gentle tone control: the level changes little across the spectrum. Dry and
+// coloured audio mixed out of step would instead comb-filter it, with deep notches.
+TEST_F (HostedPlugin, QuietSinesKeepTheirLevelAcrossTheSpectrumAtTheDefaultSettings)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr float peak = 0.01f; // -40 dBFS
+    constexpr int settle = 12000, measured = 24000;
+    const double frequencies[] = { 500.0, 1000.0, 2000.0, 3000.0, 4000.0, 4600.0, 5500.0, 8000.0, 12000.0 };
+
+    const auto plugin = load (sampleRate, blockSize);
+    std::vector<double> gains;
+    juce::String figures;
+
+    for (const auto frequency : frequencies)
+    {
+        plugin->releaseResources();
+        plugin->prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> audio (2, settle + measured);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (ch, i, peak * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate)));
+        runInBlocks (*plugin, audio, { blockSize });
+
+        const auto outputRms = static_cast<double> (audio.getRMSLevel (0, settle, measured));
+        const auto gain = juce::Decibels::gainToDecibels (outputRms / (peak / std::sqrt (2.0)), -200.0);
+        gains.push_back (gain);
+        figures << juce::String (frequency, 0) << " Hz: " << juce::String (gain, 1) << " dB; ";
+    }
+
+    RecordProperty ("quietResponse", figures.toStdString());
+    const auto reference = gains[1]; // 1 kHz
+
+    for (size_t i = 0; i < gains.size(); ++i)
+        EXPECT_NEAR (gains[i], reference, 4.0) << frequencies[i] << " Hz; all figures: " << figures;
 }

@@ -38,17 +38,11 @@ TEST (MultibandPath, MixZeroGivesTheDryInputTimesTheOutputGain)
     setParameter (rig.processor, "band2_amount", 100.0f);
 
     const auto gOut = gainOf (rawValue (rig.processor, "output"));
+    const auto input = testSignal (2, 4 * blockSize);
+    const auto output = rig.run (4 * blockSize);
 
-    for (int block = 0; block < 4; ++block)
-    {
-        const auto input = testSignal (2, blockSize, rig.position);
-        const auto output = rig.next();
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (output.getSample (ch, i), static_cast<float> (static_cast<double> (input.getSample (ch, i)) * gOut))
-                    << "block " << block << " channel " << ch << " sample " << i;
-    }
+    // The dry signal is late by the latency, in step with the coloured bands.
+    EXPECT_TRUE (identical (output, testing_helpers::delayedCopy (input, rig.processor.getLatencySamples(), gOut)));
 }
 
 // With every band's amount at 0 and output at 0 dB the bands pass their crossover outputs, so at
@@ -72,25 +66,28 @@ TEST (MultibandPath, FullMixWithSilentBandsGivesTheSumOfTheCrossoverOutputs)
     reference.prepare (sampleRate);
     reference.setCrossovers (400.0, 3000.0);
 
-    std::vector<std::vector<float>> bands (6, std::vector<float> (blockSize));
+    constexpr int length = 4 * blockSize;
+    std::vector<std::vector<float>> bands (6, std::vector<float> (length));
     float* low[2] = { bands[0].data(), bands[1].data() };
     float* mid[2] = { bands[2].data(), bands[3].data() };
     float* high[2] = { bands[4].data(), bands[5].data() };
+    const auto input = testSignal (2, length);
+    reference.splitBands (input.getArrayOfReadPointers(), low, mid, high, 2, length);
 
-    for (int block = 0; block < 4; ++block)
-    {
-        const auto input = testSignal (2, blockSize, rig.position);
-        reference.splitBands (input.getArrayOfReadPointers(), low, mid, high, 2, blockSize);
-        const auto output = rig.next();
+    const auto output = rig.run (length);
 
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (size_t i = 0; i < static_cast<size_t> (blockSize); ++i)
-            {
-                const auto sum = (static_cast<double> (bands[ch][i]) + bands[2 + ch][i]) + bands[4 + ch][i];
-                ASSERT_NEAR (output.getSample (static_cast<int> (ch), static_cast<int> (i)), sum * gOut, 1.0e-6)
-                    << "block " << block << " channel " << ch << " sample " << i;
-            }
-    }
+    // Each band's own signal and the dry input are delayed to meet the oversampled bands.
+    const auto latency = rig.processor.getLatencySamples();
+    ASSERT_GT (latency, 0);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+        {
+            const auto t = static_cast<size_t> (i - latency);
+            const auto c = static_cast<size_t> (ch);
+            const auto sum = i < latency ? 0.0 : (static_cast<double> (bands[c][t]) + bands[2 + c][t]) + bands[4 + c][t];
+            ASSERT_NEAR (output.getSample (ch, i), sum * gOut, 1.0e-6) << "channel " << ch << " sample " << i;
+        }
 
     EXPECT_EQ (rig.processor.getMultibandEngine().xoverLo, 400.0);
     EXPECT_EQ (rig.processor.getMultibandEngine().xoverHi, 3000.0);
@@ -310,9 +307,15 @@ TEST_P (MultibandPathModeSwitch, EachPathResumesFromItsOwnStates)
 
     runInterlude (multibandFirst);
 
-    for (int index = 2; index < 4; ++index)
-        EXPECT_TRUE (identical (runBlock (straight, multibandFirst, index), runBlock (switched, multibandFirst, index)))
-            << "block " << index;
+    // The dry signal's delay runs in every mode, so the first samples after the interlude still
+    // carry its end; from then on the two agree.
+    const auto latency = switched.getLatencySamples();
+    auto afterInterlude = runBlock (switched, multibandFirst, 2);
+    auto straightOn = runBlock (straight, multibandFirst, 2);
+    EXPECT_FALSE (identical (afterInterlude, straightOn));
+    EXPECT_TRUE (identical (testing_helpers::tail (afterInterlude, blockSize - latency),
+                            testing_helpers::tail (straightOn, blockSize - latency)));
+    EXPECT_TRUE (identical (runBlock (straight, multibandFirst, 3), runBlock (switched, multibandFirst, 3)));
 }
 
 // "single" and "bypass": a single-band or bypassed block between three-band blocks; "multiband":

@@ -25,7 +25,8 @@ class MultibandNonFinite : public ::testing::TestWithParam<BadSample>
 
 // A non-finite sample from the host would live on in the crossover, band and oversampler states.
 // After such a block the three-band path starts again from cleared states: the following blocks
-// come out finite, exactly as from a freshly prepared processor, with a finite meter.
+// come out finite, exactly as from a freshly prepared processor that has seen the same input
+// bypassed (which only fills the delay of the dry signal), with a finite meter.
 TEST_P (MultibandNonFinite, TheNextFiniteBlocksComeOutFinite)
 {
     const auto bad = GetParam();
@@ -41,7 +42,12 @@ TEST_P (MultibandNonFinite, TheNextFiniteBlocksComeOutFinite)
 
     auto poisoned = testSignal (bad.channels, blockSize, rig.position);
     poisoned.setSample (bad.channel, 200, bad.value);
+    auto poisonedCopy = poisoned;
     process (rig.processor, poisoned);
+
+    setParameter (fresh.processor, "bypass", 1.0f);
+    process (fresh.processor, poisonedCopy);
+    setParameter (fresh.processor, "bypass", 0.0f);
 
     for (int block = 0; block < 3; ++block)
     {

@@ -19,14 +19,19 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithinThePreparedSize)
 
         for (int size : { 512, 1, 300, 512 })
         {
-            for (const char* bypass : { "0", "1" })
+            // The effect's own bypass off and on, then the host's bypass.
+            for (const char* bypass : { "0", "1", "host" })
             {
-                setParameter (processor, "bypass", juce::String (bypass).getFloatValue());
+                setParameter (processor, "bypass", juce::String (bypass) == "1" ? 1.0f : 0.0f);
                 buffer.setSize (channels, size, false, false, true);
                 fillSine (buffer, 440.0, 48000.0, 0.5f);
 
+                const auto hostBypass = juce::String (bypass) == "host";
                 ScopedAllocationCount count;
-                processor.processBlock (buffer, midi);
+                if (hostBypass)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
                 EXPECT_EQ (count.allocations(), 0u) << "block of " << size << ", bypass " << bypass;
             }
         }

@@ -64,9 +64,12 @@ TEST_F (SignalChain, EmptyBlockChangesNothing)
     EXPECT_TRUE (sameState (processor.getSingleBand().channels[0], state));
 }
 
-TEST_F (SignalChain, BypassPassesAudioUntouchedAndFeedsBothFifos)
+// Bypassed, the output is the input late by the reported latency, like the coloured output, so
+// switching bypass moves nothing in time; the editor sees the input as received and the output.
+TEST_F (SignalChain, BypassPassesTheInputDelayedByTheLatencyAndFeedsBothFifos)
 {
     auto warmUp = sineBlock();
+    const auto warmUpInput = warmUp;
     process (processor, warmUp);
     drain (processor.inputFifo, processor.inputFifoBuffer.data());
     drain (processor.outputFifo, processor.outputFifoBuffer.data());
@@ -80,7 +83,7 @@ TEST_F (SignalChain, BypassPassesAudioUntouchedAndFeedsBothFifos)
     const auto input = buffer;
     process (processor, buffer);
 
-    EXPECT_TRUE (buffersIdentical (buffer, input));
+    EXPECT_TRUE (buffersIdentical (buffer, tail (delayedCopy (joined (warmUpInput, input), latency), blockSize)));
     EXPECT_EQ (processor.colourMeter.load(), 0.0f);
     EXPECT_EQ (processor.getLatencySamples(), latency);
     EXPECT_TRUE (sameState (processor.getSingleBand().channels[1], state));
@@ -88,8 +91,63 @@ TEST_F (SignalChain, BypassPassesAudioUntouchedAndFeedsBothFifos)
     const auto in = drain (processor.inputFifo, processor.inputFifoBuffer.data());
     const auto out = drain (processor.outputFifo, processor.outputFifoBuffer.data());
     ASSERT_EQ (in.size(), static_cast<size_t> (blockSize));
-    EXPECT_EQ (in, out);
+    ASSERT_EQ (out.size(), static_cast<size_t> (blockSize));
     EXPECT_EQ (in[3], input.getSample (0, 3) / 2.0f + input.getSample (1, 3) / 2.0f);
+    for (size_t i = 0; i + static_cast<size_t> (latency) < out.size(); ++i)
+        ASSERT_EQ (out[i + static_cast<size_t> (latency)], in[i]) << i;
+}
+
+// prepareToPlay starts the delay from silence: nothing of the audio before it comes out after it.
+TEST_F (SignalChain, PrepareClearsTheDelayedInput)
+{
+    auto loud = sineBlock (2, blockSize, 1.0f);
+    process (processor, loud);
+
+    processor.prepareToPlay (rate, blockSize);
+    setParameter (processor, "bypass", 1.0f);
+    auto buffer = sineBlock();
+    const auto input = buffer;
+    process (processor, buffer);
+
+    EXPECT_TRUE (buffersIdentical (buffer, delayedCopy (input, processor.getLatencySamples())));
+}
+
+// With nothing of the coloured signal mixed in, the output is exactly the input delayed by the
+// latency (output gain 0 dB), whatever is switched between or within blocks of any size: the
+// effect bypass, the three-band mode and the host's bypass all keep the audio in the same place.
+TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
+{
+    for (int channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        ZorvaplexAudioProcessor processor;
+        prepare (processor, channels, rate, blockSize);
+        setParameter (processor, "mix", 0.0f);
+        setParameter (processor, "drive", 24.0f);
+
+        juce::AudioBuffer<float> input (channels, 40 * blockSize);
+        fillSine (input, 1234.5, rate, 0.7f);
+        auto output = input;
+        juce::Random random (channels);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < output.getNumSamples();)
+        {
+            const auto size = std::min (random.nextInt ({ 1, blockSize + 1 }), output.getNumSamples() - start);
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), channels, start, size);
+            setParameter (processor, "bypass", random.nextBool() ? 1.0f : 0.0f);
+            setParameter (processor, "multiband", random.nextBool() ? 1.0f : 0.0f);
+
+            if (random.nextInt (4) == 0)
+                processor.processBlockBypassed (block, midi);
+            else
+                processor.processBlock (block, midi);
+
+            start += size;
+        }
+
+        EXPECT_TRUE (buffersIdentical (output, delayedCopy (input, processor.getLatencySamples())));
+    }
 }
 
 TEST_F (SignalChain, NothingAudibleWhenAmountOrMixIsZero)
@@ -107,14 +165,18 @@ TEST_F (SignalChain, NothingAudibleWhenAmountOrMixIsZero)
         setParameter (fresh, "zorva", static_cast<float> (c.flavour));
         setParameter (fresh, "drive", 24.0f);
 
+        juce::AudioBuffer<float> input (2, 0), output (2, 0);
+
         for (int block = 0; block < 3; ++block)
         {
             auto buffer = sineBlock (2, blockSize, 0.8f);
-            const auto input = buffer;
+            input = joined (input, buffer);
             process (fresh, buffer);
-            EXPECT_TRUE (buffersIdentical (buffer, input));
+            output = joined (output, buffer);
             EXPECT_EQ (fresh.colourMeter.load(), 0.0f);
         }
+
+        EXPECT_TRUE (buffersIdentical (output, delayedCopy (input, fresh.getLatencySamples())));
     }
 }
 
@@ -125,17 +187,16 @@ TEST_F (SignalChain, AmountZeroWithOutputGainOnlyScales)
     const auto gain = std::pow (10.0, 6.0 / 20.0);
 
     auto buffer = sineBlock (2, blockSize, 0.25f);
-    const auto input = buffer;
+    const auto dry = delayedCopy (buffer, processor.getLatencySamples());
     process (processor, buffer);
 
+    EXPECT_TRUE (buffersIdentical (buffer, delayedCopy (dry, 0, gain)));
+
+    // The meter compares the output with the dry signal it was mixed from.
     double sumOfSquares = 0.0;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
-        {
-            const auto dry = static_cast<double> (input.getSample (ch, i));
-            ASSERT_EQ (buffer.getSample (ch, i), static_cast<float> (dry * gain));
-            sumOfSquares += dry * dry;
-        }
+            sumOfSquares += std::pow (static_cast<double> (dry.getSample (ch, i)), 2.0);
 
     const auto rms = std::sqrt (sumOfSquares / (2.0 * blockSize));
     EXPECT_NEAR (processor.colourMeter.load(), std::min (1.0, 2.0 * (gain - 1.0) * rms), 1.0e-6);
@@ -176,9 +237,10 @@ TEST (SignalChainMono, OnlyChannelZeroStateMovesAndMeterUsesOneChannel)
     const auto monoIn = drain (processor.inputFifo, processor.inputFifoBuffer.data());
     EXPECT_EQ (monoIn, std::vector<float> (input.getReadPointer (0), input.getReadPointer (0) + blockSize));
 
+    const auto dry = delayedCopy (input, processor.getLatencySamples());
     double sumOfSquares = 0.0;
     for (int i = 0; i < blockSize; ++i)
-        sumOfSquares += std::pow (static_cast<double> (input.getSample (0, i)), 2.0);
+        sumOfSquares += std::pow (static_cast<double> (dry.getSample (0, i)), 2.0);
     const auto gain = std::pow (10.0, 6.0 / 20.0);
     EXPECT_NEAR (processor.colourMeter.load(), 2.0 * (gain - 1.0) * std::sqrt (sumOfSquares / blockSize), 1.0e-6);
 }
