@@ -81,8 +81,11 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
             auto* split = bandSplit[2 * k + ch].data();
             auto* samples = bandBuffer.getWritePointer (static_cast<int> (ch));
 
+            // A local copy of the filter memories, which the compiler can keep in registers.
+            auto state = band.channels[ch];
             for (int j = 0; j < numSamples; ++j)
-                samples[j] = static_cast<float> (tone.preTone (static_cast<double> (split[j]), band.channels[ch]));
+                samples[j] = static_cast<float> (tone.preTone (static_cast<double> (split[j]), state));
+            band.channels[ch] = state;
 
             // From here on the split signal is the band's dry, delayed to meet its oversampled self.
             delayInPlace (bandSplitDelay, static_cast<int> (2 * k + ch), split, numSamples);
@@ -103,12 +106,14 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
             const auto* split = bandSplit[2 * k + ch].data();
             auto* samples = bandBuffer.getWritePointer (static_cast<int> (ch));
 
+            auto state = band.channels[ch];
             for (int j = 0; j < numSamples; ++j)
             {
                 const auto dry = static_cast<double> (split[j]);
-                const auto y = tone.postTone (static_cast<double> (samples[j]), band.channels[ch]);
+                const auto y = tone.postTone (static_cast<double> (samples[j]), state);
                 samples[j] = static_cast<float> (bandGain * (dry + (y - dry) * amt));
             }
+            band.channels[ch] = state;
         }
     }
 

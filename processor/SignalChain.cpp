@@ -201,13 +201,17 @@ double ZorvaplexAudioProcessor::processSingleBand (juce::AudioBuffer<float>& buf
     const auto amt = percentToClampedFraction (settings.amount);
     const auto mixF = percentToClampedFraction (settings.mix);
 
+    // The filter memories are worked on in local copies, which the compiler can keep in registers
+    // (stores through the sample pointers could otherwise reach them), and written back after.
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto& state = singleBand.channels[static_cast<size_t> (ch)];
+        auto state = singleBand.channels[static_cast<size_t> (ch)];
         auto* samples = buffer.getWritePointer (ch);
 
         for (int j = 0; j < numSamples; ++j)
             samples[j] = static_cast<float> (tone.preTone (static_cast<double> (samples[j]), state));
+
+        singleBand.channels[static_cast<size_t> (ch)] = state;
     }
 
     // Shaping at sixteen times the rate. JUCE's oversampler hands back all the channels it was
@@ -232,7 +236,7 @@ double ZorvaplexAudioProcessor::processSingleBand (juce::AudioBuffer<float>& buf
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto& state = singleBand.channels[static_cast<size_t> (ch)];
+        auto state = singleBand.channels[static_cast<size_t> (ch)];
         const auto* dry = dryCopy[static_cast<size_t> (ch)].data();
         auto* samples = buffer.getWritePointer (ch);
 
@@ -248,6 +252,8 @@ double ZorvaplexAudioProcessor::processSingleBand (juce::AudioBuffer<float>& buf
             monoOut[static_cast<size_t> (j)] = static_cast<float> (out * perChannel) + monoOut[static_cast<size_t> (j)];
             sumDiff += (out - dryValue) * (out - dryValue);
         }
+
+        singleBand.channels[static_cast<size_t> (ch)] = state;
     }
 
     if (! std::isfinite (sumDiff))
