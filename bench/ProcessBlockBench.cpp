@@ -97,15 +97,24 @@ namespace
                     benchmark->Args ({ flavour, circuit, drive });
     }
 
-    // The shaper alone over one block's oversampled channel (16 × 512 samples), per sample and with
-    // the vector code this machine runs; counter ns_per_sample.
+    // The shaper alone over one block's oversampled channel (16 × 512 samples), per sample
+    // (runner 0) and with each instruction set this machine runs (runner 1 is the one the
+    // processor uses); counter ns_per_sample.
     void shaperBlock (benchmark::State& state)
     {
         BandSettings settings;
         settings.flavour = static_cast<int> (state.range (0));
         settings.circuit = static_cast<int> (state.range (1));
         const shaper::FlavourCurve curve (settings);
-        const auto* table = state.range (2) != 0 ? shaper::kernels::vectorTable() : nullptr;
+        const shaper::kernels::Table* tables[8] {};
+        const auto supported = shaper::kernels::supportedTables (tables, 8);
+        const auto runner = static_cast<size_t> (state.range (2));
+        if (runner > supported)
+        {
+            state.SkipWithError ("this processor lacks that instruction set");
+            return;
+        }
+        const auto* table = runner == 0 ? nullptr : tables[runner - 1];
 
         constexpr int length = 16 * bench::blockSize;
         std::vector<float> input (length), samples (length);
@@ -127,10 +136,10 @@ namespace
 
     void curvesPerSampleAndVector (benchmark::internal::Benchmark* benchmark)
     {
-        benchmark->ArgNames ({ "flavour", "circuit", "vector" });
+        benchmark->ArgNames ({ "flavour", "circuit", "runner" });
         for (auto [flavour, circuit] : { std::pair { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 }, { 3, 0 }, { 4, 0 }, { 4, 1 } })
-            for (int vector : { 0, 1 })
-                benchmark->Args ({ flavour, circuit, vector });
+            for (int runner : { 0, 1, 2, 3 })
+                benchmark->Args ({ flavour, circuit, runner });
     }
 } // namespace
 

@@ -330,11 +330,20 @@ void fuzz (const double* h, float* samples, std::size_t count) noexcept
     for (std::size_t i = 0; i < count; i += lanes)
     {
         const auto valid = std::min (lanes, count - i);
-        double padded[maxLanes] = {};
-        for (std::size_t j = 0; j < valid; ++j)
-            padded[j] = h[i + j];
+        auto clipped = hn::Zero (d);
+        if (valid == lanes)
+        {
+            clipped = hn::LoadU (d, h + i);
+        }
+        else
+        {
+            double padded[maxLanes] = {};
+            for (std::size_t j = 0; j < valid; ++j)
+                padded[j] = h[i + j];
+            clipped = hn::LoadU (d, padded);
+        }
 
-        const auto y = hn::Div (tanhOf (d, hn::Mul (factor, hn::LoadU (d, padded))), divisor);
+        const auto y = hn::Div (tanhOf (d, hn::Mul (factor, clipped)), divisor);
         narrow (limit (d, y), samples + i, valid);
     }
 }
