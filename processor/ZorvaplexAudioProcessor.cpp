@@ -1,5 +1,7 @@
 #include "ZorvaplexAudioProcessor.h"
 
+#include "ZorvaplexAudioProcessorEditor.h"
+
 namespace
 {
     const juce::Identifier stateType { "ZorvaplexParams" };
@@ -36,7 +38,7 @@ bool ZorvaplexAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* ZorvaplexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZorvaplexAudioProcessorEditor (*this);
 }
 
 bool ZorvaplexAudioProcessor::hasEditor() const { return true; }

@@ -10,6 +10,7 @@ packages=(
     libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
     libhwy-dev
     libgtest-dev libbenchmark-dev
+    xvfb xauth imagemagick xdotool
 )
 
 missing=()
