@@ -336,6 +336,30 @@ TEST (FlavourShaper, BlockRunnersMatchShapeSample)
     std::cout << "largest deviation of a block runner from shapeSample: " << largest << "\n";
 }
 
+// A block that starts exactly epsilon away from the previous input, across zero: the asymmetric
+// curves average there (and not a step further), as shapeSample does.
+TEST (FlavourShaper, BlockRunnersAverageAnExactEpsilonStepAcrossZero)
+{
+    const std::vector<float> block { 0.0f, -0.00011f, 0.2f };
+
+    for (const auto* table : blockRunners())
+        for (int flavour : { 0, 1 }) // asymmetric tanh, asymmetric atan
+        {
+            SCOPED_TRACE (::testing::Message() << runnerName (table) << " flavour " << flavour);
+            const auto band = makeBand (flavour, 0, 12.0f, 62.0f);
+            ChannelState perSample, perBlock;
+            shapeSample (band, -0.0001, perSample);
+            perBlock = perSample;
+
+            auto samples = block;
+            shaper::FlavourCurve (band.settings).processInPlace (samples.data(), static_cast<int> (samples.size()), perBlock, table);
+
+            for (size_t i = 0; i < block.size(); ++i)
+                EXPECT_NEAR (samples[i], static_cast<float> (shapeSample (band, static_cast<double> (block[i]), perSample)), 1.0e-6)
+                    << "sample " << i;
+        }
+}
+
 // A NaN or an infinity in the block gives what shapeSample gives: NaN stays NaN (so that the
 // chain can tell and recover), and the following samples match again once the input is finite.
 TEST (FlavourShaper, BlockRunnersPassNonFiniteSamplesOnAsShapeSampleDoes)
