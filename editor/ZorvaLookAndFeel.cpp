@@ -1,6 +1,7 @@
 #include "ZorvaLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "EmbeddedImage.h"
 #include "Palette.h"
 #include "PixelText.h"
 
@@ -10,14 +11,8 @@ namespace
     const juce::Colour toggleOffFace { 0xfffff0dc };
     const juce::Colour valueBoxOutline { 0xffe8d8b8 };
 
-    struct Resource
-    {
-        const char* data;
-        int size;
-    };
-
     // Knob artwork in resource order: by flavour, and within a flavour by knob.
-    const Resource knobResources[] {
+    const EmbeddedImage knobResources[] {
         { BinaryData::knobketchupamount_png, BinaryData::knobketchupamount_pngSize },
         { BinaryData::knobketchupdrive_png, BinaryData::knobketchupdrive_pngSize },
         { BinaryData::knobketchupwarmth_png, BinaryData::knobketchupwarmth_pngSize },
@@ -94,7 +89,7 @@ ZorvaLookAndFeel::ZorvaLookAndFeel()
         pixelTypeface = typeface;
 
     for (size_t i = 0; i < knobImages.size(); ++i)
-        knobImages[i] = juce::ImageCache::getFromMemory (knobResources[i].data, knobResources[i].size);
+        knobImages[i] = knobResources[i].load();
 }
 
 // Members go in reverse order: the images last to first, then the typeface, then the base.
@@ -201,6 +196,34 @@ void ZorvaLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, b
 juce::Font ZorvaLookAndFeel::getLabelFont (juce::Label&)
 {
     return pixelFont();
+}
+
+void ZorvaLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+
+    if (! label.isBeingEdited())
+    {
+        const auto font = getLabelFont (label);
+        auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+        // JUCE squeezes a text that is too wide for the space inside the border, which a pixel
+        // font does not survive; such a text may use the width of the border as well.
+        if (font.getStringWidthFloat (label.getText()) > (float) area.getWidth())
+            area.setHorizontalRange (label.getLocalBounds().getHorizontalRange());
+
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (font);
+        drawPixelText (g, label.getText(), area, label.getJustificationType());
+    }
+
+    if (! label.isBeingEdited() || label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (label.isBeingEdited() ? 1.0f : alpha));
+        g.drawRect (label.getLocalBounds());
+    }
 }
 
 void ZorvaLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,

@@ -58,6 +58,10 @@ public:
 
     juce::Font getLabelFont (juce::Label&) override;
 
+    // JUCE's own label drawing centres text on fractional pixels, which blurs a pixel font; this
+    // one draws the same label with every glyph on the pixel grid.
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
                            float sliderPos, float minSliderPos, float maxSliderPos,
                            juce::Slider::SliderStyle, juce::Slider&) override;

@@ -1,6 +1,8 @@
 #include "ZorvaplexAudioProcessor.h"
 #include "SavedState.h"
 
+#include "ZorvaplexAudioProcessorEditor.h"
+
 namespace
 {
     const juce::Identifier stateType { "ZorvaplexParams" };
@@ -37,7 +39,7 @@ bool ZorvaplexAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* ZorvaplexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZorvaplexAudioProcessorEditor (*this);
 }
 
 bool ZorvaplexAudioProcessor::hasEditor() const { return true; }

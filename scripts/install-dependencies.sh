@@ -8,7 +8,10 @@ packages=(
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
     libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
+    libhwy-dev
+    libsleef-dev libxsimd-dev
     libgtest-dev libbenchmark-dev
+    xvfb xauth imagemagick xdotool
 )
 
 missing=()

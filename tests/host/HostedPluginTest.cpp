@@ -1,5 +1,7 @@
 // Loads the built Zorvaplex.vst3 through JUCE's VST3PluginFormat, as a DAW would, and checks what
 // a host sees of it: its description, parameters, bus layouts, latency, state and audio.
+#include "PluginBundle.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The VST3 SDK's own interfaces, for the one question JUCE's host does not pass on (the program
@@ -25,16 +27,7 @@ namespace
 {
     constexpr int numPluginParameters = 38;
 
-    juce::File findBundle()
-    {
-        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ZORVAPLEX_VST3_BUNDLE", {});
-
-        if (fromEnvironment.isNotEmpty())
-            return juce::File (fromEnvironment);
-
-        // The module binary sits in Zorvaplex.vst3/Contents/<architecture>-linux.
-        return juce::File (ZORVAPLEX_BUILT_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-    }
+    using host_testing::findBundle;
 
     struct ExpectedParameter
     {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -178,6 +180,25 @@ TEST (FlavourShaper, CrusherHoldFollowsAmount)
     }
 }
 
+TEST (FlavourShaper, CrusherRoundingIsTheLibrarysRounding)
+{
+    std::vector<double> values { 0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                 4094.5, -4094.5, 4095.0, 1.0e15 + 0.5, 4.0e15, -4.0e15, 1.0e300,
+                                 std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    std::mt19937 random (3);
+    std::uniform_real_distribution<double> level (-4095.0, 4095.0);
+    for (int i = 0; i < 10000; ++i)
+        values.push_back (level (random));
+
+    for (auto v : values)
+    {
+        const auto expected = std::round (v);
+        const auto actual = shaper::roundHalfAwayFromZero (v);
+        EXPECT_EQ (std::memcmp (&actual, &expected, sizeof (double)), 0) << v;
+    }
+    EXPECT_TRUE (std::isnan (shaper::roundHalfAwayFromZero (std::numeric_limits<double>::quiet_NaN())));
+}
+
 TEST (FlavourShaper, OutOfRangeFlavourAndCircuitTakeTheFallbackBranches)
 {
     const auto signal = testSignal();
@@ -238,30 +259,138 @@ TEST (FlavourShaper, NanPassesThroughTheLimit)
     EXPECT_TRUE (std::isnan (shapeSample (makeBand (0, 0), std::numeric_limits<double>::quiet_NaN(), state)));
 }
 
-TEST (FlavourShaper, BlockRunnerMatchesShapeSampleExactly)
+namespace
 {
-    const auto signal = testSignal();
-    std::vector<float> floats;
-    for (auto x : signal)
-        floats.push_back (static_cast<float> (x));
+    // The per-sample code (null) and every vector instruction set this processor can run.
+    std::vector<const shaper::kernels::Table*> blockRunners()
+    {
+        const shaper::kernels::Table* tables[8] {};
+        const auto count = shaper::kernels::supportedTables (tables, 8);
+        std::vector<const shaper::kernels::Table*> runners { nullptr };
+        runners.insert (runners.end(), tables, tables + count);
+        return runners;
+    }
 
-    for (int flavour = -1; flavour < 6; ++flavour)
-        for (int circuit = -1; circuit < 4; ++circuit)
-            for (auto drive : { 0.0f, 8.5f, 24.0f })
+    const char* runnerName (const shaper::kernels::Table* table) { return table == nullptr ? "per sample" : table->name; }
+
+    // A block longer than the runners' working chunk and no whole number of vectors, with steps
+    // that straddle epsilon and zero, values far beyond full scale and the edge of the float range.
+    std::vector<float> blockSignal()
+    {
+        std::vector<float> floats;
+        for (auto x : testSignal())
+            floats.push_back (static_cast<float> (x));
+        for (auto x : { 3.0e38f, 3.0e38f, -3.0e38f, 1.0e-30f, -1.0e-30f, 0.0f, -0.0f, 0.00015f, 0.0f, 0.7f })
+            floats.push_back (x);
+        return floats;
+    }
+} // namespace
+
+// The block runners give shapeSample's results: bit for bit sample by sample, and to well within
+// 1e-6 with vector maths, whose curve values may differ from the C library's in the last places.
+// The state they leave (and so the next block) is the same.
+TEST (FlavourShaper, BlockRunnersMatchShapeSample)
+{
+    const auto floats = blockSignal();
+    double largest = 0.0;
+
+    for (const auto* table : blockRunners())
+        for (int flavour = -1; flavour < 6; ++flavour)
+            for (int circuit = -1; circuit < 4; ++circuit)
+                for (auto drive : { 0.0f, 8.5f, 12.0f, 24.0f })
+                {
+                    SCOPED_TRACE (::testing::Message() << runnerName (table) << " " << flavour << "/" << circuit << " drive " << drive);
+                    const auto band = makeBand (flavour, circuit, drive, 62.0f);
+                    ChannelState perSample, perBlock;
+                    perBlock.holdCount = perSample.holdCount = 1;
+                    perBlock.heldSample = perSample.heldSample = 0.25f;
+
+                    auto block = floats;
+                    shaper::FlavourCurve (band.settings).processInPlace (block.data(), static_cast<int> (block.size()), perBlock, table);
+
+                    for (size_t i = 0; i < floats.size(); ++i)
+                    {
+                        const auto expected = static_cast<float> (shapeSample (band, static_cast<double> (floats[i]), perSample));
+                        if (table == nullptr)
+                        {
+                            ASSERT_EQ (block[i], expected) << "sample " << i;
+                        }
+                        else
+                        {
+                            ASSERT_NEAR (block[i], expected, 1.0e-6) << "sample " << i;
+                        }
+                        largest = std::max (largest, std::abs (static_cast<double> (block[i]) - static_cast<double> (expected)));
+                    }
+
+                    EXPECT_EQ (perBlock.prevInput, perSample.prevInput);
+                    EXPECT_NEAR (perBlock.prevAntiderivative, perSample.prevAntiderivative,
+                                 1.0e-12 * std::max (1.0, std::abs (perSample.prevAntiderivative)));
+                    EXPECT_EQ (perBlock.holdCount, perSample.holdCount);
+                    EXPECT_EQ (perBlock.heldSample, perSample.heldSample);
+                    if (table == nullptr)
+                    {
+                        EXPECT_EQ (std::memcmp (&perBlock, &perSample, sizeof (ChannelState)), 0);
+                    }
+                }
+
+    RecordProperty ("largestDeviation", ::testing::PrintToString (largest));
+    std::cout << "largest deviation of a block runner from shapeSample: " << largest << "\n";
+}
+
+// A block that starts exactly epsilon away from the previous input, across zero: the asymmetric
+// curves average there (and not a step further), as shapeSample does.
+TEST (FlavourShaper, BlockRunnersAverageAnExactEpsilonStepAcrossZero)
+{
+    const std::vector<float> block { 0.0f, -0.00011f, 0.2f };
+
+    for (const auto* table : blockRunners())
+        for (int flavour : { 0, 1 }) // asymmetric tanh, asymmetric atan
+        {
+            SCOPED_TRACE (::testing::Message() << runnerName (table) << " flavour " << flavour);
+            const auto band = makeBand (flavour, 0, 12.0f, 62.0f);
+            ChannelState perSample, perBlock;
+            shapeSample (band, -0.0001, perSample);
+            perBlock = perSample;
+
+            auto samples = block;
+            shaper::FlavourCurve (band.settings).processInPlace (samples.data(), static_cast<int> (samples.size()), perBlock, table);
+
+            for (size_t i = 0; i < block.size(); ++i)
+                EXPECT_NEAR (samples[i], static_cast<float> (shapeSample (band, static_cast<double> (block[i]), perSample)), 1.0e-6)
+                    << "sample " << i;
+        }
+}
+
+// A NaN or an infinity in the block gives what shapeSample gives: NaN stays NaN (so that the
+// chain can tell and recover), and the following samples match again once the input is finite.
+TEST (FlavourShaper, BlockRunnersPassNonFiniteSamplesOnAsShapeSampleDoes)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> signal { 0.1f, 0.3f, nan, 0.2f, 0.2f, -0.4f, inf, -inf, 0.5f, 0.5f, -0.5f, nan, nan, 0.0f };
+
+    for (const auto* table : blockRunners())
+        for (int flavour = 0; flavour < 5; ++flavour)
+            for (int circuit = 0; circuit < 3; ++circuit)
             {
-                const auto band = makeBand (flavour, circuit, drive, 62.0f);
+                SCOPED_TRACE (::testing::Message() << runnerName (table) << " " << flavour << "/" << circuit);
+                const auto band = makeBand (flavour, circuit, 12.0f, 62.0f);
                 ChannelState perSample, perBlock;
-                perBlock.holdCount = perSample.holdCount = 1;
-                perBlock.heldSample = perSample.heldSample = 0.25f;
+                auto block = signal;
+                shaper::FlavourCurve (band.settings).processInPlace (block.data(), static_cast<int> (block.size()), perBlock, table);
 
-                auto block = floats;
-                shaper::FlavourCurve (band.settings).processInPlace (block.data(), static_cast<int> (block.size()), perBlock);
-
-                for (size_t i = 0; i < floats.size(); ++i)
-                    ASSERT_EQ (block[i], static_cast<float> (shapeSample (band, static_cast<double> (floats[i]), perSample)))
-                        << flavour << "/" << circuit << " drive " << drive << " sample " << i;
-
-                EXPECT_EQ (std::memcmp (&perBlock, &perSample, sizeof (ChannelState)), 0);
+                for (size_t i = 0; i < signal.size(); ++i)
+                {
+                    const auto expected = static_cast<float> (shapeSample (band, static_cast<double> (signal[i]), perSample));
+                    if (std::isnan (expected))
+                    {
+                        EXPECT_TRUE (std::isnan (block[i])) << "sample " << i;
+                    }
+                    else
+                    {
+                        EXPECT_NEAR (block[i], expected, 1.0e-6) << "sample " << i;
+                    }
+                }
             }
 }
 
