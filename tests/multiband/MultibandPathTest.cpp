@@ -11,6 +11,19 @@ namespace
 {
     double gainOf (float decibels) { return std::pow (10.0, static_cast<double> (decibels) / 20.0); }
 
+    // Every band passes only its dry split (amount 0) at unit band gain, with the crossovers at
+    // 400 Hz and 3 kHz: the path then gives the crossover outputs summed.
+    void silenceBandsAt400And3000 (ZorvaplexAudioProcessor& processor)
+    {
+        setParameter (processor, "xover_lo", 400.0f);
+        setParameter (processor, "xover_hi", 3000.0f);
+        for (const auto* band : { "band0_", "band1_", "band2_" })
+        {
+            setParameter (processor, juce::String (band) + "amount", 0.0f);
+            setParameter (processor, juce::String (band) + "output", 0.0f);
+        }
+    }
+
     void copyChannelToAll (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination)
     {
         for (int ch = 0; ch < destination.getNumChannels(); ++ch)
@@ -54,13 +67,7 @@ TEST (MultibandPath, FullMixWithSilentBandsGivesTheSumOfTheCrossoverOutputs)
     setParameter (rig.processor, "mix", 100.0f);
     setParameter (rig.processor, "output", -3.0f);
     setParameter (rig.processor, "input_gain", 5.0f);
-    setParameter (rig.processor, "xover_lo", 400.0f);
-    setParameter (rig.processor, "xover_hi", 3000.0f);
-    for (const auto* band : { "band0_", "band1_", "band2_" })
-    {
-        setParameter (rig.processor, juce::String (band) + "amount", 0.0f);
-        setParameter (rig.processor, juce::String (band) + "output", 0.0f);
-    }
+    silenceBandsAt400And3000 (rig.processor);
 
     const auto gOut = gainOf (rawValue (rig.processor, "output"));
     MultibandEngine reference;
@@ -339,13 +346,7 @@ TEST (MultibandPath, SilentBandsSumToTheLinkwitzRileyGain)
         MultibandRig rig;
         setParameter (rig.processor, "mix", 100.0f);
         setParameter (rig.processor, "output", 0.0f);
-        setParameter (rig.processor, "xover_lo", 400.0f);
-        setParameter (rig.processor, "xover_hi", 3000.0f);
-        for (const auto* band : { "band0_", "band1_", "band2_" })
-        {
-            setParameter (rig.processor, juce::String (band) + "amount", 0.0f);
-            setParameter (rig.processor, juce::String (band) + "output", 0.0f);
-        }
+        silenceBandsAt400And3000 (rig.processor);
 
         // Half a second to settle, then the level over the last 4800 samples (whole cycles).
         constexpr int total = 24000, window = 4800;
