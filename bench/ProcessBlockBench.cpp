@@ -1,8 +1,13 @@
 // Cost of one single-band block against its unavoidable floor: the same sixteen-times
 // oversampler's up and down round trip with no shaping at all.
 #include "BenchSupport.h"
+#include "FlavourShaper.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -44,10 +49,14 @@ namespace
 
         bench::reportBlocksPerSecond (state);
     }
-    void singleBandAgainstFloor (benchmark::State& state)
+    void setParameter (ZorvaplexAudioProcessor& processor, const char* id, float value)
     {
-        ZorvaplexAudioProcessor processor;
-        bench::prepareStereo (processor);
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void runAgainstFloor (benchmark::State& state, ZorvaplexAudioProcessor& processor)
+    {
         auto oversampler = bench::makeOversampler();
         juce::MidiBuffer midi;
 
@@ -60,8 +69,82 @@ namespace
                 oversampler->processSamplesDown (block);
             });
     }
+
+    void singleBandAgainstFloor (benchmark::State& state)
+    {
+        ZorvaplexAudioProcessor processor;
+        bench::prepareStereo (processor);
+        runAgainstFloor (state, processor);
+    }
+
+    // One row per flavour, circuit and drive; everything else at its default.
+    void flavourAgainstFloor (benchmark::State& state)
+    {
+        ZorvaplexAudioProcessor processor;
+        bench::prepareStereo (processor);
+        setParameter (processor, "zorva", static_cast<float> (state.range (0)));
+        setParameter (processor, "circuit", static_cast<float> (state.range (1)));
+        setParameter (processor, "drive", static_cast<float> (state.range (2)));
+        runAgainstFloor (state, processor);
+    }
+
+    void everyFlavourCircuitAndDrive (benchmark::internal::Benchmark* benchmark)
+    {
+        benchmark->ArgNames ({ "flavour", "circuit", "drive" });
+        for (int flavour = 0; flavour < 5; ++flavour)
+            for (int circuit = 0; circuit < 3; ++circuit)
+                for (int drive : { 0, 12, 24 })
+                    benchmark->Args ({ flavour, circuit, drive });
+    }
+
+    // The shaper alone over one block's oversampled channel (16 × 512 samples), per sample
+    // (runner 0) and with each instruction set this machine runs (runner 1 is the one the
+    // processor uses); counter ns_per_sample.
+    void shaperBlock (benchmark::State& state)
+    {
+        BandSettings settings;
+        settings.flavour = static_cast<int> (state.range (0));
+        settings.circuit = static_cast<int> (state.range (1));
+        const shaper::FlavourCurve curve (settings);
+        const shaper::kernels::Table* tables[8] {};
+        const auto supported = shaper::kernels::supportedTables (tables, 8);
+        const auto runner = static_cast<size_t> (state.range (2));
+        if (runner > supported)
+        {
+            state.SkipWithError ("this processor lacks that instruction set");
+            return;
+        }
+        const auto* table = runner == 0 ? nullptr : tables[runner - 1];
+
+        constexpr int length = 16 * bench::blockSize;
+        std::vector<float> input (length), samples (length);
+        for (int i = 0; i < length; ++i)
+            input[static_cast<size_t> (i)] = static_cast<float> (0.6 * std::sin (i * 0.0009) + 0.2 * std::sin (i * 0.015));
+
+        ChannelState channel;
+        for (auto _ : state)
+        {
+            std::copy (input.begin(), input.end(), samples.begin());
+            curve.processInPlace (samples.data(), length, channel, table);
+            benchmark::DoNotOptimize (samples.data());
+        }
+
+        state.counters["ns_per_sample"] = benchmark::Counter (static_cast<double> (state.iterations()) * length,
+                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.SetLabel (table != nullptr ? table->name : "per sample");
+    }
+
+    void curvesPerSampleAndVector (benchmark::internal::Benchmark* benchmark)
+    {
+        benchmark->ArgNames ({ "flavour", "circuit", "runner" });
+        for (auto [flavour, circuit] : { std::pair { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 }, { 3, 0 }, { 4, 0 }, { 4, 1 } })
+            for (int runner : { 0, 1, 2, 3 })
+                benchmark->Args ({ flavour, circuit, runner });
+    }
 } // namespace
 
 BENCHMARK (singleBandProcessBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (oversamplingRoundTripFloor)->Unit (benchmark::kMicrosecond);
 BENCHMARK (singleBandAgainstFloor)->Unit (benchmark::kMicrosecond);
+BENCHMARK (flavourAgainstFloor)->Apply (everyFlavourCircuitAndDrive)->Unit (benchmark::kMicrosecond);
+BENCHMARK (shaperBlock)->Apply (curvesPerSampleAndVector)->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "FlavourShaper.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace shaper
@@ -10,6 +11,7 @@ namespace
 
     // Circuits other than 1 and 2 behave as circuit 0.
     int normaliseCircuit (int circuit) noexcept { return circuit == 1 || circuit == 2 ? circuit : 0; }
+
 } // namespace
 
 FlavourCurve::FlavourCurve (const BandSettings& settings) noexcept
@@ -103,6 +105,8 @@ FlavourCurve::FlavourCurve (const BandSettings& settings) noexcept
             break;
         }
     }
+
+    prepareVectorCoefficients();
 }
 
 template <FlavourCurve::Kind curveKind>
@@ -129,39 +133,51 @@ double FlavourCurve::step (double x, ChannelState& state) const noexcept
     }
     else if constexpr (curveKind == Kind::crusher)
     {
-        const auto base = norm * tanhStep (x, positive, state);
-        float q;
-
-        if (state.holdCount > 0)
-        {
-            q = state.heldSample;
-            --state.holdCount;
-        }
-        else
-        {
-            const auto v = base > 1.0 ? 1.0 : (base < -1.0 ? -1.0 : base);
-            q = static_cast<float> (std::round (v * crushSteps) / crushSteps);
-            state.heldSample = q;
-            state.holdCount = crushHold;
-        }
-
-        return (static_cast<double> (q) - base) * crushAmount + base;
+        return crush (norm * tanhStep (x, positive, state), state);
     }
     else // hard clip and fuzz
     {
-        const auto a = gain * x;
-        const auto delta = a - state.prevInput;
-        const auto ha = hardClipAntiderivative (a);
-        const auto h = std::abs (delta) < epsilon ? (a > 1.0 ? 1.0 : (a < -1.0 ? -1.0 : a))
-                                                  : (ha - state.prevAntiderivative) / delta;
-        state.prevAntiderivative = ha;
-        state.prevInput = a;
+        const auto h = hardClip (x, state);
 
         if constexpr (curveKind == Kind::fuzz)
             return std::tanh (2.8 * h) / tanhOfTwo;
         else
             return 0.85 * h;
     }
+}
+
+// The BBQ sample-and-hold: a new quantised value once the hold has run out, blended with base.
+double FlavourCurve::crush (double base, ChannelState& state) const noexcept
+{
+    float q;
+
+    if (state.holdCount > 0)
+    {
+        q = state.heldSample;
+        --state.holdCount;
+    }
+    else
+    {
+        const auto v = base > 1.0 ? 1.0 : (base < -1.0 ? -1.0 : base);
+        q = static_cast<float> (roundHalfAwayFromZero (v * crushSteps) / crushSteps);
+        state.heldSample = q;
+        state.holdCount = crushHold;
+    }
+
+    return (static_cast<double> (q) - base) * crushAmount + base;
+}
+
+// The anti-aliased clip to -1 … 1 of the gained input; the state holds the gained value.
+double FlavourCurve::hardClip (double x, ChannelState& state) const noexcept
+{
+    const auto a = gain * x;
+    const auto delta = a - state.prevInput;
+    const auto ha = hardClipAntiderivative (a);
+    const auto h = std::abs (delta) < epsilon ? (a > 1.0 ? 1.0 : (a < -1.0 ? -1.0 : a))
+                                              : (ha - state.prevAntiderivative) / delta;
+    state.prevAntiderivative = ha;
+    state.prevInput = a;
+    return h;
 }
 
 double FlavourCurve::process (double x, ChannelState& state) const noexcept
@@ -188,6 +204,22 @@ void FlavourCurve::run (float* samples, int count, ChannelState& state) const no
 
 void FlavourCurve::processInPlace (float* samples, int count, ChannelState& state) const noexcept
 {
+    processInPlace (samples, count, state, kernels::vectorTable());
+}
+
+void FlavourCurve::processInPlace (float* samples, int count, ChannelState& state,
+                                   const kernels::Table* table) const noexcept
+{
+    if (count <= 0)
+        return;
+
+    // The hard clip has no transcendental function to share out; it stays per sample.
+    if (table != nullptr && kind != Kind::hardClip)
+    {
+        runVector (*table, samples, count, state);
+        return;
+    }
+
     switch (kind)
     {
         case Kind::asymmetricTanh: run<Kind::asymmetricTanh> (samples, count, state); break;
@@ -197,6 +229,83 @@ void FlavourCurve::processInPlace (float* samples, int count, ChannelState& stat
         case Kind::crusher:        run<Kind::crusher> (samples, count, state); break;
         case Kind::hardClip:       run<Kind::hardClip> (samples, count, state); break;
         case Kind::fuzz:           run<Kind::fuzz> (samples, count, state); break;
+    }
+}
+
+void FlavourCurve::prepareVectorCoefficients() noexcept
+{
+    tanhCoefficients = { positive.k, negative.k, 1.0 / positive.denominator, 1.0 / negative.denominator,
+                         1.0 / positive.tanhK, 1.0 / negative.tanhK, kind == Kind::asymmetricTanh };
+    atanCoefficients = { atanPositive.k, atanNegative.k, 1.0 / atanPositive.atanK, 1.0 / atanNegative.atanK,
+                         1.0 / atanPositive.twoK, 1.0 / atanNegative.twoK };
+}
+
+void FlavourCurve::runVector (const kernels::Table& table, float* samples, int count, ChannelState& state) const noexcept
+{
+    const auto n = static_cast<std::size_t> (count);
+    const kernels::History history { state.prevInput, state.prevAntiderivative };
+
+    switch (kind)
+    {
+        case Kind::asymmetricTanh:
+        case Kind::tanh:
+            table.tanhCurve (samples, n, history, tanhCoefficients, norm, kernels::Finish::scale);
+            break;
+        case Kind::transformer:
+            table.tanhCurve (samples, n, history, tanhCoefficients, norm, kernels::Finish::transformer);
+            break;
+        case Kind::asymmetricAtan:
+            table.atanCurve (samples, n, history, atanCoefficients, norm);
+            break;
+        case Kind::crusher:
+            crushVector (table, samples, count, state);
+            break;
+        case Kind::fuzz:
+            fuzzVector (table, samples, count, state);
+            break;
+        case Kind::hardClip:
+            run<Kind::hardClip> (samples, count, state);
+            break;
+    }
+}
+
+namespace
+{
+    constexpr int stagingLength = 256;
+}
+
+// The smooth curve in vector code, then the sample-and-hold, which depends on the previous call.
+void FlavourCurve::crushVector (const kernels::Table& table, float* samples, int count, ChannelState& state) const noexcept
+{
+    double base[stagingLength];
+    const kernels::History history { state.prevInput, state.prevAntiderivative };
+    ChannelState hold = state; // a local copy, which the float samples cannot alias
+
+    for (int start = 0; start < count; start += stagingLength)
+    {
+        const auto n = std::min (stagingLength, count - start);
+        table.tanhBase (samples + start, base, static_cast<std::size_t> (n), history, tanhCoefficients, norm);
+
+        for (int i = 0; i < n; ++i)
+            samples[start + i] = static_cast<float> (limit (crush (base[i], hold)));
+    }
+
+    state.heldSample = hold.heldSample;
+    state.holdCount = hold.holdCount;
+}
+
+// The anti-aliased clip per sample, then tanh in vector code.
+void FlavourCurve::fuzzVector (const kernels::Table& table, float* samples, int count, ChannelState& state) const noexcept
+{
+    double clipped[stagingLength];
+
+    for (int start = 0; start < count; start += stagingLength)
+    {
+        const auto n = std::min (stagingLength, count - start);
+        for (int i = 0; i < n; ++i)
+            clipped[i] = hardClip (static_cast<double> (samples[start + i]), state);
+
+        table.fuzz (clipped, samples + start, static_cast<std::size_t> (n));
     }
 }
 } // namespace shaper

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandTypes.h"
+#include "ShaperKernels.h"
 
 #include <cmath>
 
@@ -121,6 +122,21 @@ namespace shaper
         return std::abs (v) <= 1.0 ? v * v * 0.5 : std::abs (v) - 0.5;
     }
 
+    // std::round (halves away from zero, the sign of zero kept) without a library call for the
+    // magnitudes the crusher meets; anything else, a NaN included, goes to std::round.
+    inline double roundHalfAwayFromZero (double v) noexcept
+    {
+        if (! (std::abs (v) < 4.0e15))
+            return std::round (v);
+
+        // Without branches: whether a quantised value rounds up or down is as good as random.
+        const auto truncated = static_cast<double> (static_cast<long long> (v));
+        const auto fraction = v - truncated; // exact
+        const auto up = fraction >= 0.5 ? 1.0 : 0.0;
+        const auto down = fraction <= -0.5 ? 1.0 : 0.0;
+        return std::copysign ((truncated + up) - down, v);
+    }
+
     inline double limit (double y) noexcept
     {
         if (y > 2.0)  return 2.0;
@@ -137,8 +153,14 @@ namespace shaper
 
         double process (double x, ChannelState& state) const noexcept;
 
-        // Shapes count samples in place, rounding each result to float.
+        // Shapes count samples in place, rounding each result to float, with the vector code this
+        // processor runs best. The results are those of process() to within a few units in the
+        // last place of the curve values (bit for bit for the hard clip).
         void processInPlace (float* samples, int count, ChannelState& state) const noexcept;
+
+        // The same with the given vector code; null runs process() sample by sample.
+        void processInPlace (float* samples, int count, ChannelState& state,
+                             const kernels::Table* table) const noexcept;
 
     private:
         enum class Kind
@@ -158,6 +180,13 @@ namespace shaper
         template <Kind kind>
         void run (float* samples, int count, ChannelState& state) const noexcept;
 
+        void runVector (const kernels::Table& table, float* samples, int count, ChannelState& state) const noexcept;
+        void crushVector (const kernels::Table& table, float* samples, int count, ChannelState& state) const noexcept;
+        void fuzzVector (const kernels::Table& table, float* samples, int count, ChannelState& state) const noexcept;
+        double crush (double base, ChannelState& state) const noexcept;
+        double hardClip (double x, ChannelState& state) const noexcept;
+        void prepareVectorCoefficients() noexcept;
+
         Kind kind = Kind::tanh;
         double norm = 1.0;
         TanhCurve positive { 1.0 }, negative { 1.0 };
@@ -166,5 +195,7 @@ namespace shaper
         double crushAmount = 0.0; // BBQ: amount as a fraction, not limited
         double crushSteps = 1.0;
         int crushHold = 0;
+        kernels::TanhCoefficients tanhCoefficients {};
+        kernels::AtanCoefficients atanCoefficients {};
     };
 } // namespace shaper

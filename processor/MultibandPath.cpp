@@ -81,8 +81,11 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
             auto* split = bandSplit[2 * k + ch].data();
             auto* samples = bandBuffer.getWritePointer (static_cast<int> (ch));
 
+            // A local copy of the filter memories, which the compiler can keep in registers.
+            auto state = band.channels[ch];
             for (int j = 0; j < numSamples; ++j)
-                samples[j] = static_cast<float> (tone.preTone (static_cast<double> (split[j]), band.channels[ch]));
+                samples[j] = static_cast<float> (tone.preTone (static_cast<double> (split[j]), state));
+            band.channels[ch] = state;
 
             // From here on the split signal is the band's dry, delayed to meet its oversampled self.
             delayInPlace (bandSplitDelay, static_cast<int> (2 * k + ch), split, numSamples);
@@ -103,12 +106,14 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
             const auto* split = bandSplit[2 * k + ch].data();
             auto* samples = bandBuffer.getWritePointer (static_cast<int> (ch));
 
+            auto state = band.channels[ch];
             for (int j = 0; j < numSamples; ++j)
             {
                 const auto dry = static_cast<double> (split[j]);
-                const auto y = tone.postTone (static_cast<double> (samples[j]), band.channels[ch]);
+                const auto y = tone.postTone (static_cast<double> (samples[j]), state);
                 samples[j] = static_cast<float> (bandGain * (dry + (y - dry) * amt));
             }
+            band.channels[ch] = state;
         }
     }
 
@@ -116,7 +121,8 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
         monoOut.resize (n, 0.0f);
     std::fill_n (monoOut.begin(), n, 0.0f);
 
-    const auto channelCount = static_cast<double> (numChannels);
+    // 1 or 1/2, both exact: multiplying gives the quotient bit for bit, without a division per sample.
+    const auto perChannel = 1.0 / static_cast<double> (numChannels);
     double sumDiff = 0.0;
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -134,7 +140,7 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
             const auto out = (dryValue + (sum - dryValue) * mixF) * gOut;
 
             samples[j] = static_cast<float> (out);
-            monoOut[static_cast<size_t> (j)] = static_cast<float> (out / channelCount) + monoOut[static_cast<size_t> (j)];
+            monoOut[static_cast<size_t> (j)] = static_cast<float> (out * perChannel) + monoOut[static_cast<size_t> (j)];
             sumDiff += (out - dryValue) * (out - dryValue);
         }
     }

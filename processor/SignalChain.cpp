@@ -71,6 +71,7 @@ void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     singleBand.prepare (rate);
 
     const auto preparedSize = std::max (1, samplesPerBlock);
+    preparedBlockSize = preparedSize;
     oversampler.initProcessing (static_cast<size_t> (preparedSize));
     oversampler.reset();
 
@@ -123,6 +124,28 @@ void ZorvaplexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 {
     juce::ScopedNoDenormals noDenormals;
 
+    // A host may break its promise and hand over more samples than it prepared for. Such a block
+    // is processed in pieces of the prepared size, exactly as if the host had sent those, so
+    // nothing grows on the audio thread and the oversamplers get no more than they were sized for.
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples <= preparedBlockSize || preparedBlockSize <= 0)
+    {
+        processPreparedBlock (buffer);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        // Refers to the host's channels; a buffer of this few channels allocates nothing.
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        std::min (preparedBlockSize, numSamples - start));
+        processPreparedBlock (piece);
+    }
+}
+
+void ZorvaplexAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer)
+{
     const auto numSamples = buffer.getNumSamples();
     if (numSamples <= 0)
         return;
@@ -201,13 +224,17 @@ double ZorvaplexAudioProcessor::processSingleBand (juce::AudioBuffer<float>& buf
     const auto amt = percentToClampedFraction (settings.amount);
     const auto mixF = percentToClampedFraction (settings.mix);
 
+    // The filter memories are worked on in local copies, which the compiler can keep in registers
+    // (stores through the sample pointers could otherwise reach them), and written back after.
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto& state = singleBand.channels[static_cast<size_t> (ch)];
+        auto state = singleBand.channels[static_cast<size_t> (ch)];
         auto* samples = buffer.getWritePointer (ch);
 
         for (int j = 0; j < numSamples; ++j)
             samples[j] = static_cast<float> (tone.preTone (static_cast<double> (samples[j]), state));
+
+        singleBand.channels[static_cast<size_t> (ch)] = state;
     }
 
     // Shaping at sixteen times the rate. JUCE's oversampler hands back all the channels it was
@@ -226,12 +253,13 @@ double ZorvaplexAudioProcessor::processSingleBand (juce::AudioBuffer<float>& buf
     ensureSize (monoOut, numSamples);
     std::fill (monoOut.begin(), monoOut.begin() + numSamples, 0.0f);
 
-    const auto channelCount = static_cast<double> (numChannels);
+    // 1 or 1/2, both exact: multiplying gives the quotient bit for bit, without a division per sample.
+    const auto perChannel = 1.0 / static_cast<double> (numChannels);
     double sumDiff = 0.0;
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto& state = singleBand.channels[static_cast<size_t> (ch)];
+        auto state = singleBand.channels[static_cast<size_t> (ch)];
         const auto* dry = dryCopy[static_cast<size_t> (ch)].data();
         auto* samples = buffer.getWritePointer (ch);
 
@@ -244,9 +272,11 @@ double ZorvaplexAudioProcessor::processSingleBand (juce::AudioBuffer<float>& buf
             const auto out = a2 * gOut;
 
             samples[j] = static_cast<float> (out);
-            monoOut[static_cast<size_t> (j)] = static_cast<float> (out / channelCount) + monoOut[static_cast<size_t> (j)];
+            monoOut[static_cast<size_t> (j)] = static_cast<float> (out * perChannel) + monoOut[static_cast<size_t> (j)];
             sumDiff += (out - dryValue) * (out - dryValue);
         }
+
+        singleBand.channels[static_cast<size_t> (ch)] = state;
     }
 
     if (! std::isfinite (sumDiff))

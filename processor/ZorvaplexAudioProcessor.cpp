@@ -1,4 +1,5 @@
 #include "ZorvaplexAudioProcessor.h"
+#include "SavedState.h"
 
 #include "ZorvaplexAudioProcessorEditor.h"
 
@@ -65,12 +66,15 @@ void ZorvaplexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZorvaplexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // A saved state is outside input: too deep a nesting is refused before anything recursive
+    // reads it, and values that are not numbers never reach the parameters.
+    const auto xml = saved_state::readXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+    saved_state::sanitiseParameterValues (restored, apvts);
 
     // A saved state that lacks some parameter leaves it where it is. JUCE 7 would reset such a
     // parameter to its default, so its current value is written into the tree first.

@@ -116,6 +116,7 @@ private:
         std::atomic<float>* xoverHi = nullptr;
     };
 
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer);
     void takeGlobalSnapshot() noexcept;
     double processSingleBand (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
     double processMultiband (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
@@ -135,6 +136,7 @@ private:
     std::array<juce::AudioBuffer<float>, 3> bandBuffers;
     std::array<std::vector<float>, 6> bandSplit;
     int lastReportedLatency = -1;
+    int preparedBlockSize = 0; // the block size of the last prepareToPlay, at least 1 once prepared
     // The input delayed by the reported latency, in step with the oversampled signal it is mixed
     // with, and the line that delays it. The line runs on every block, bypassed or not, in either
     // mode, so switching moves nothing in time.

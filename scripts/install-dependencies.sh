@@ -9,7 +9,7 @@ set -euo pipefail
 
 if [ "${1:-}" = windows ]; then
     packages=(
-        cmake ninja-build juce-modules-source googletest
+        cmake ninja-build juce-modules-source googletest libhwy-dev
         g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64
         xz-utils
         wine wine64 xvfb xauth xdotool imagemagick
@@ -20,6 +20,8 @@ else
         juce-modules-source
         libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
         libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
+        libhwy-dev
+        libsleef-dev libxsimd-dev
         libgtest-dev libbenchmark-dev
         xvfb xauth imagemagick xdotool
     )

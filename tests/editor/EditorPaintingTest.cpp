@@ -6,6 +6,7 @@
 #include "PixelText.h"
 
 #include <cmath>
+#include <vector>
 
 using editor_testing::EditorTest;
 
@@ -247,11 +248,27 @@ TEST_F (EditorPainting, EveryTextIsOnThePixelGridAndWhole)
     }
 }
 
+// Pixels that differ between two pictures of the window within an area.
+static int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int different = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (look::argb (a, x, y) != look::argb (b, x, y))
+                ++different;
+
+    return different;
+}
+
 TEST_F (EditorPainting, WritesPicturesOfTheWindow)
 {
     // Two and a half seconds of a swelling two-tone signal through the processor, fed to the
     // window tick by tick, so that the meter and the waveform show real audio.
     testing_helpers::prepare (processor, 2, 48000.0, 1600);
+    const auto silent = paint();
+    const auto waveformArea = editor->waveformView.getBounds();
+    const auto meterArea = juce::Rectangle<int> (24, 146, 712, 18);
 
     auto play = [&]
     {
@@ -275,11 +292,23 @@ TEST_F (EditorPainting, WritesPicturesOfTheWindow)
 
     const char* const words[] { "ketchup", "mustard", "mayo", "bbq", "hotzorva" };
 
+    std::vector<juce::Image> pictures;
+
     for (int flavour = 0; flavour < 5; ++flavour)
     {
         set ("zorva", (float) flavour);
         play();
-        look::writeSnapshot (paint(), juce::String ("window-") + words[flavour] + ".png");
+        pictures.push_back (paint());
+        look::writeSnapshot (pictures.back(), juce::String ("window-") + words[flavour] + ".png");
+
+        // The audio shows: both waveform lanes are drawn and the meter is lit; and every flavour
+        // has a window of its own.
+        SCOPED_TRACE (words[flavour]);
+        EXPECT_GT (countDifferences (pictures.back(), silent, waveformArea), 2000);
+        EXPECT_GT (countDifferences (pictures.back(), silent, meterArea), 100);
+
+        for (int other = 0; other < flavour; ++other)
+            EXPECT_GT (countDifferences (pictures.back(), pictures[(size_t) other], { 0, 0, 760, 600 }), 5000) << words[other];
     }
 
     set ("zorva", 0.0f);
@@ -289,7 +318,9 @@ TEST_F (EditorPainting, WritesPicturesOfTheWindow)
     editor->smoothedColourMeter = 0.5f;
     processor.colourMeter = 0.5f;
     tick();
-    look::writeSnapshot (paint(), "window-multiband-band1.png");
+    const auto multiband = paint();
+    look::writeSnapshot (multiband, "window-multiband-band1.png");
 
-    EXPECT_TRUE (juce::File (ZORVAPLEX_LOOK_SNAPSHOT_DIR).getChildFile ("window-multiband-band1.png").existsAsFile());
+    // Three-band mode shows other controls than the single-band window of the same flavour.
+    EXPECT_GT (countDifferences (multiband, pictures[0], { 0, 0, 760, 600 }), 2000);
 }

@@ -13,6 +13,7 @@
 #pragma GCC diagnostic pop
 
 #include "HostTestSupport.h"
+#include "HostileStates.h"
 #include "ReferenceRendering.h"
 
 #include <gtest/gtest.h>
@@ -511,4 +512,145 @@ TEST_F (HostedPlugin, QuietSinesKeepTheirLevelAcrossTheSpectrumAtTheDefaultSetti
 
     for (size_t i = 0; i < gains.size(); ++i)
         EXPECT_NEAR (gains[i], reference, 4.0) << frequencies[i] << " Hz; all figures: " << figures;
+}
+
+namespace
+{
+    // What JUCE's VST3 host stores for a plug-in: the component's chunk, in base64, inside an XML
+    // element. Only the plug-in reads the chunk, so the host's own XML stays shallow.
+    juce::MemoryBlock hostStateAround (const juce::MemoryBlock& componentChunk)
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (componentChunk.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        return block;
+    }
+
+    juce::MemoryBlock componentChunkOf (const juce::MemoryBlock& hostState)
+    {
+        const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+        juce::MemoryBlock chunk;
+
+        if (head == nullptr || head->getChildByName ("IComponent") == nullptr
+            || ! chunk.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+            throw std::runtime_error ("the host state holds no component chunk");
+
+        return chunk;
+    }
+
+    void restoreChunk (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentChunk)
+    {
+        const auto state = hostStateAround (componentChunk);
+        plugin.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+
+    std::vector<float> pluginValues (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < numPluginParameters; ++i)
+            values.push_back (plugin.getParameters()[i]->getValue());
+        return values;
+    }
+
+    int indexOf (const juce::String& id)
+    {
+        for (int i = 0; i < numPluginParameters; ++i)
+            if (id == expectedParameters[i].id)
+                return i;
+
+        throw std::logic_error ("no parameter " + id.toStdString());
+    }
+} // namespace
+
+// A damaged or hostile project must never take the host down: states nested a million levels deep
+// are ignored, and the plug-in (and this process) carries on.
+TEST_F (HostedPlugin, DeepStatesAreIgnoredAndThePluginCarriesOn)
+{
+    struct Case { int depth; bool accepted; };
+    const Case cases[] = { { 3, true }, { 100, false }, { 10000, false }, { 1000000, false } };
+
+    const auto plugin = load();
+    auto& drive = *plugin->getParameters()[indexOf ("drive")];
+    const auto shallow = hostile_states::frame ("<ZorvaplexParams><PARAM id=\"drive\" value=\"20.0\"/></ZorvaplexParams>");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.depth);
+        restoreChunk (*plugin, shallow);
+        ASSERT_NEAR (drive.getValue(), 20.0f / 24.0f, 1.0e-6);
+
+        restoreChunk (*plugin, hostile_states::frame (hostile_states::nestedState (c.depth, "3.0")));
+        EXPECT_NEAR (drive.getValue(), (c.accepted ? 3.0f : 20.0f) / 24.0f, 1.0e-6);
+    }
+
+    for (const auto& disguise : hostile_states::disguisedNestings)
+    {
+        SCOPED_TRACE (disguise.name);
+        restoreChunk (*plugin, hostile_states::frame (disguise.make (1000000)));
+        EXPECT_NEAR (drive.getValue(), 20.0f / 24.0f, 1.0e-6);
+    }
+
+    plugin->prepareToPlay (48000.0, 512);
+    const auto input = makeSignal (2, 8192, 48000.0, 17);
+    auto output = input;
+    runInBlocks (*plugin, output, { 512 });
+    EXPECT_EQ (countBadSamples (output), 0);
+    EXPECT_GT (rmsDifference (input, output), 0.01);
+}
+
+// The value table through the VST3 client: a value that is not a finite number restores the
+// parameter's default, a finite one beyond the range its nearer end; the other parameters hold the
+// state's values, every value the host reads is a number inside 0 … 1, and the audio stays finite.
+TEST_F (HostedPlugin, NonFiniteAndOutOfRangeStateValuesNeverReachTheHost)
+{
+    const auto plugin = load();
+
+    // A state with every parameter at some legal value, saved by the plug-in itself.
+    juce::Random random (31);
+    for (int i = 0; i < numPluginParameters; ++i)
+    {
+        const auto steps = expectedParameters[i].positions - 1;
+        const auto position = juce::String (expectedParameters[i].id) == "bypass" ? 0 : random.nextInt (steps + 1);
+        plugin->getParameters()[i]->setValue (static_cast<float> (position) / static_cast<float> (steps));
+    }
+
+    plugin->prepareToPlay (48000.0, 512);
+    auto warmUp = makeSignal (2, 512, 48000.0, 1);
+    runInBlocks (*plugin, warmUp, { 512 });
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto chunk = componentChunkOf (saved);
+    restoreChunk (*plugin, chunk);
+    const auto savedValues = pluginValues (*plugin);
+
+    for (const auto* id : hostile_states::valueParameterIds)
+    {
+        const auto index = indexOf (id);
+        auto& parameter = *plugin->getParameters()[index];
+
+        for (const auto& c : hostile_states::valueCases)
+        {
+            SCOPED_TRACE (testing::Message() << id << " = \"" << c.text << "\"");
+            restoreChunk (*plugin, hostile_states::withValue (chunk.getData(), chunk.getSize(), id, c.text));
+
+            const auto expected = c.outcome == hostile_states::Outcome::maximum ? 1.0f
+                                : c.outcome == hostile_states::Outcome::minimum ? 0.0f
+                                                                                 : parameter.getDefaultValue();
+            EXPECT_NEAR (parameter.getValue(), expected, 1.0e-6);
+
+            const auto values = pluginValues (*plugin);
+            for (int i = 0; i < numPluginParameters; ++i)
+            {
+                EXPECT_TRUE (std::isfinite (values[(size_t) i]) && values[(size_t) i] >= 0.0f && values[(size_t) i] <= 1.0f)
+                    << expectedParameters[i].id << " = " << values[(size_t) i];
+                EXPECT_TRUE (i == index || values[(size_t) i] == savedValues[(size_t) i]) << expectedParameters[i].id;
+            }
+
+            auto audio = makeSignal (2, 2048, 48000.0, 19);
+            runInBlocks (*plugin, audio, { 512 });
+            EXPECT_EQ (countBadSamples (audio), 0);
+        }
+    }
 }

@@ -3,12 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace multiband_testing;
 
 namespace
 {
     double gainOf (float decibels) { return std::pow (10.0, static_cast<double> (decibels) / 20.0); }
+
+    // Every band passes only its dry split (amount 0) at unit band gain, with the crossovers at
+    // 400 Hz and 3 kHz: the path then gives the crossover outputs summed.
+    void silenceBandsAt400And3000 (ZorvaplexAudioProcessor& processor)
+    {
+        setParameter (processor, "xover_lo", 400.0f);
+        setParameter (processor, "xover_hi", 3000.0f);
+        for (const auto* band : { "band0_", "band1_", "band2_" })
+        {
+            setParameter (processor, juce::String (band) + "amount", 0.0f);
+            setParameter (processor, juce::String (band) + "output", 0.0f);
+        }
+    }
 
     void copyChannelToAll (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination)
     {
@@ -53,13 +67,7 @@ TEST (MultibandPath, FullMixWithSilentBandsGivesTheSumOfTheCrossoverOutputs)
     setParameter (rig.processor, "mix", 100.0f);
     setParameter (rig.processor, "output", -3.0f);
     setParameter (rig.processor, "input_gain", 5.0f);
-    setParameter (rig.processor, "xover_lo", 400.0f);
-    setParameter (rig.processor, "xover_hi", 3000.0f);
-    for (const auto* band : { "band0_", "band1_", "band2_" })
-    {
-        setParameter (rig.processor, juce::String (band) + "amount", 0.0f);
-        setParameter (rig.processor, juce::String (band) + "output", 0.0f);
-    }
+    silenceBandsAt400And3000 (rig.processor);
 
     const auto gOut = gainOf (rawValue (rig.processor, "output"));
     MultibandEngine reference;
@@ -321,3 +329,45 @@ TEST_P (MultibandPathModeSwitch, EachPathResumesFromItsOwnStates)
 // "single" and "bypass": a single-band or bypassed block between three-band blocks; "multiband":
 // a three-band block between single-band blocks.
 INSTANTIATE_TEST_SUITE_P (Interludes, MultibandPathModeSwitch, ::testing::Values ("single", "bypass", "multiband"));
+
+// With silent bands the path gives the sum of the three crossover outputs. For fourth-order
+// Linkwitz-Riley crossovers made of Butterworth biquads (Q = 1/√2) at 400 Hz and 3 kHz, that sum
+// has the gains below at 48 kHz, worked out separately from the biquads' transfer functions on the
+// unit circle (a wrong Q moves the 400 Hz and 3 kHz figures to about 2).
+TEST (MultibandPath, SilentBandsSumToTheLinkwitzRileyGain)
+{
+    struct Case { double frequency, gain; };
+    const Case cases[] = { { 100.0, 0.999984172 }, { 400.0, 0.982079409 }, { 1100.0, 0.982654840 },
+                           { 3000.0, 0.982079409 }, { 10000.0, 0.999980224 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.frequency);
+        MultibandRig rig;
+        setParameter (rig.processor, "mix", 100.0f);
+        setParameter (rig.processor, "output", 0.0f);
+        silenceBandsAt400And3000 (rig.processor);
+
+        // Half a second to settle, then the level over the last 4800 samples (whole cycles).
+        constexpr int total = 24000, window = 4800;
+        std::vector<float> output;
+        for (int start = 0; start < total; start += blockSize)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            testing_helpers::fillSine (buffer, c.frequency, sampleRate, 0.5f, start);
+            process (rig.processor, buffer);
+            output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+
+        double re = 0.0, im = 0.0;
+        for (int i = total - window; i < total; ++i)
+        {
+            const auto phase = twoPi * c.frequency * i / sampleRate;
+            re += output[static_cast<size_t> (i)] * std::cos (phase);
+            im += output[static_cast<size_t> (i)] * std::sin (phase);
+        }
+
+        const auto level = 2.0 * std::sqrt (re * re + im * im) / window;
+        EXPECT_NEAR (level / 0.5, c.gain, 1.0e-4);
+    }
+}

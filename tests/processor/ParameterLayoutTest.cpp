@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
     struct ExpectedParameter
@@ -157,6 +159,22 @@ TEST (ProcessorIdentity, AnswersTheHost)
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
     EXPECT_EQ (processor.apvts.state.getType().toString(), "ZorvaplexParams");
+}
+
+// The host opens the window through createEditor; it must get an editor of this processor, which
+// the processor then knows as its active editor until the editor is deleted.
+TEST (ProcessorIdentity, CreatesAnEditorThatBelongsToIt)
+{
+    ZorvaplexAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getAudioProcessor(), &processor);
+    EXPECT_EQ (processor.getActiveEditor(), editor.get());
+
+    // As a wrapper closes the window.
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
 
 TEST (BusLayout, AcceptsOnlyMatchingMonoOrStereo)

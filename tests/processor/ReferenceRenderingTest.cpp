@@ -1,14 +1,18 @@
 // Checks the optimised processor against a plain, sample-by-sample rendering of the same
 // arithmetic written the obvious way: every per-block constant recomputed per sample, shapeSample
 // called for every oversampled sample, and every signal that skips the oversampler taken from the
-// whole history of the stream, L samples back. The two must agree to the bit, block after block,
-// while the mode and bypass switch at random.
+// whole history of the stream, L samples back. The processor evaluates the curves with vector
+// maths, whose last digits may differ from the C library's, so the two agree to within 1e-6 of full
+// scale rather than to the bit, block after block, while the mode and bypass switch at random.
 #include "FlavourShaper.h"
 #include "MultibandEngine.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <limits>
 #include <random>
 
 using namespace testing_helpers;
@@ -230,6 +234,21 @@ namespace
         std::array<std::vector<float>, 6> splitHistory; // grows in three-band blocks only
     };
 
+    constexpr double tolerance = 1.0e-6;
+
+    // The largest absolute difference between two buffers; a NaN on either side counts as infinite.
+    double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        double largest = 0.0;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+            {
+                const auto difference = std::abs (static_cast<double> (a.getSample (ch, i)) - static_cast<double> (b.getSample (ch, i)));
+                largest = std::isnan (difference) ? std::numeric_limits<double>::infinity() : std::max (largest, difference);
+            }
+        return largest;
+    }
+
     float randomKnob (std::mt19937& random, float low, float high)
     {
         return std::round (std::uniform_real_distribution<float> (low, high) (random) * 10.0f) / 10.0f;
@@ -270,7 +289,7 @@ namespace
 
 class ReferenceRenderingTest : public ::testing::TestWithParam<int> {};
 
-TEST_P (ReferenceRenderingTest, ProcessorMatchesThePlainRenderingBitForBitInEveryMode)
+TEST_P (ReferenceRenderingTest, ProcessorMatchesThePlainRenderingInEveryMode)
 {
     const int channels = GetParam();
     constexpr double sampleRate = 44100.0;
@@ -302,8 +321,65 @@ TEST_P (ReferenceRenderingTest, ProcessorMatchesThePlainRenderingBitForBitInEver
         reference.process (expected, processor.getSingleBand().settings,
                            mode == Mode::threeBands ? &processor.getMultibandEngine().settings : nullptr);
 
-        ASSERT_TRUE (buffersIdentical (buffer, expected)) << "block " << block << ", mode " << static_cast<int> (mode);
+        ASSERT_LE (largestDifference (buffer, expected), tolerance) << "block " << block << ", mode " << static_cast<int> (mode);
     }
+}
+
+// Every flavour and circuit at drives 0, 12 and 24 dB, in both modes, on a loud signal with steps,
+// so that every curve runs deep into saturation and across zero many times. In three-band mode,
+// band k gets flavour f + k and circuit c + k (wrapping): the 45 cases put every curve into every band.
+TEST_P (ReferenceRenderingTest, EveryCurveAndDriveMatchesThePlainRenderingInBothModes)
+{
+    const int channels = GetParam();
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    double largest = 0.0;
+
+    for (const auto mode : { Mode::singleBand, Mode::threeBands })
+        for (int flavour = 0; flavour < 5; ++flavour)
+            for (int circuit = 0; circuit < 3; ++circuit)
+                for (auto drive : { 0.0f, 12.0f, 24.0f })
+                {
+                    SCOPED_TRACE (::testing::Message() << (mode == Mode::threeBands ? "three bands, low band " : "single band ")
+                                                       << flavour << "/" << circuit << " drive " << drive);
+                    ZorvaplexAudioProcessor processor;
+                    prepare (processor, channels, sampleRate, blockSize);
+                    ReferenceRendering reference (channels, sampleRate, blockSize);
+
+                    setParameter (processor, "mix", 100.0f);
+                    setParameter (processor, "multiband", mode == Mode::threeBands ? 1.0f : 0.0f);
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const auto prefix = k == 3 ? juce::String() : "band" + juce::String (k) + "_";
+                        const auto offset = k == 3 ? 0 : k;
+                        setParameter (processor, prefix + "zorva", static_cast<float> ((flavour + offset) % 5));
+                        setParameter (processor, prefix + "circuit", static_cast<float> ((circuit + offset) % 3));
+                        setParameter (processor, prefix + "drive", drive);
+                        setParameter (processor, prefix + "amount", 100.0f);
+                    }
+
+                    long long position = 0;
+                    for (int block = 0; block < 3; ++block)
+                    {
+                        juce::AudioBuffer<float> buffer (channels, blockSize);
+                        fillSine (buffer, 97.0, sampleRate, 1.2f, position);
+                        for (int i = 0; i < blockSize; i += 37)
+                            buffer.setSample (0, i, buffer.getSample (0, i) + 0.3f);
+                        position += blockSize;
+                        auto expected = buffer;
+
+                        process (processor, buffer);
+                        reference.process (expected, processor.getSingleBand().settings,
+                                           mode == Mode::threeBands ? &processor.getMultibandEngine().settings : nullptr);
+
+                        const auto difference = largestDifference (buffer, expected);
+                        largest = std::max (largest, difference);
+                        ASSERT_LE (difference, tolerance) << "block " << block;
+                    }
+                }
+
+    RecordProperty ("largestDeviation", ::testing::PrintToString (largest));
+    std::cout << "largest deviation from the plain rendering (" << channels << " channels): " << largest << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P (MonoAndStereo, ReferenceRenderingTest, ::testing::Values (1, 2));

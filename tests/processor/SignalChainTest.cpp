@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -354,15 +355,35 @@ TEST (SignalChainPrepare, DegenerateArgumentsFallBackSafely)
     EXPECT_EQ (processor.getSingleBand().sampleRate, 48000.0);
 }
 
-TEST_F (SignalChain, ProcessingAfterReleaseResourcesStillWorks)
+// Hosts stop and start again without preparing: releaseResources keeps every buffer sized and
+// every state as it was, so the next block allocates nothing and sounds as if nothing happened.
+TEST_F (SignalChain, ReleaseResourcesKeepsEverythingAsPrepared)
 {
-    auto first = sineBlock();
-    process (processor, first);
-    processor.releaseResources();
-    auto second = sineBlock();
-    process (processor, second);
-    EXPECT_TRUE (std::isfinite (second.getMagnitude (0, blockSize)));
-    EXPECT_GT (second.getMagnitude (0, blockSize), 0.0f);
+    for (const auto multiband : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (multiband);
+        ZorvaplexAudioProcessor released, untouched;
+        for (auto* p : { &released, &untouched })
+        {
+            prepare (*p, 2, rate, blockSize);
+            setParameter (*p, "multiband", multiband);
+        }
+
+        for (int block = 0; block < 4; ++block)
+        {
+            auto a = sineBlock();
+            auto b = a;
+            process (untouched, b);
+
+            if (block == 2)
+                released.releaseResources();
+
+            ScopedAllocationCount count;
+            process (released, a);
+            EXPECT_EQ (count.allocations(), 0u) << "block " << block;
+            EXPECT_TRUE (buffersIdentical (a, b)) << "block " << block;
+        }
+    }
 }
 
 TEST_F (SignalChain, RecoversFromNonFiniteInput)

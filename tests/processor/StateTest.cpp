@@ -1,3 +1,4 @@
+#include "HostileStates.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -145,3 +146,208 @@ TEST (State, WorksOnAProcessorThatWasNeverPrepared)
     destination.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     EXPECT_FLOAT_EQ (rawValue (destination, "xover_hi"), 5000.0f);
 }
+
+namespace
+{
+    using hostile_states::Outcome;
+
+    void restore (ZorvaplexAudioProcessor& processor, const juce::MemoryBlock& blob)
+    {
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    }
+
+    // Every parameter a finite number inside its range.
+    void expectAllFiniteAndInRange (const ZorvaplexAudioProcessor& processor)
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            const auto raw = processor.apvts.getRawParameterValue (ranged->getParameterID())->load();
+            const auto& range = ranged->getNormalisableRange();
+            EXPECT_TRUE (std::isfinite (raw) && raw >= range.start && raw <= range.end)
+                << ranged->getParameterID() << " = " << raw;
+            EXPECT_TRUE (std::isfinite (parameter->getValue())) << ranged->getParameterID();
+        }
+    }
+
+    // Prepares the processor and runs a few blocks of a sine; true when every output sample is
+    // finite and the effect changed the signal.
+    bool coloursFiniteAudio (ZorvaplexAudioProcessor& processor)
+    {
+        testing_helpers::prepare (processor, 2, 48000.0, 256);
+        testing_helpers::setParameter (processor, "bypass", 0.0f);
+        testing_helpers::setParameter (processor, "amount", 100.0f);
+        testing_helpers::setParameter (processor, "band0_amount", 100.0f);
+        testing_helpers::setParameter (processor, "band1_amount", 100.0f);
+        testing_helpers::setParameter (processor, "band2_amount", 100.0f);
+        testing_helpers::setParameter (processor, "mix", 100.0f);
+        bool finite = true;
+        double change = 0.0;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            testing_helpers::fillSine (buffer, 440.0, 48000.0, 0.5f, block * 256);
+            const auto dry = buffer;
+            testing_helpers::process (processor, buffer);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                {
+                    finite = finite && std::isfinite (buffer.getSample (ch, i));
+                    change += std::abs (buffer.getSample (ch, i) - dry.getSample (ch, i));
+                }
+        }
+
+        return finite && change > 1.0;
+    }
+} // namespace
+
+// The plug-in writes two levels (the root and its PARAM elements); a state nested deeper than the
+// bound of 32 levels is refused before JUCE's recursive parser sees it. Without that, the million
+// levels run the parser out of stack.
+TEST (StateNesting, DeepStatesAreIgnoredWithoutCrashing)
+{
+    struct Case { int depth; bool accepted; };
+    const Case cases[] = { { 3, true }, { 32, true }, { 33, false }, { 100, false }, { 10000, false }, { 1000000, false } };
+
+    for (const auto& c : cases)
+    {
+        for (const auto closed : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << "depth " << c.depth << (closed ? ", closed" : ", never closed"));
+            ZorvaplexAudioProcessor processor;
+            setParameter (processor, "drive", 20.0f);
+            restore (processor, hostile_states::frame (hostile_states::nestedState (c.depth, "3.0", closed)));
+
+            // An unclosed tree does not parse, however shallow.
+            EXPECT_FLOAT_EQ (rawValue (processor, "drive"), c.accepted && closed ? 3.0f : 20.0f);
+        }
+    }
+}
+
+TEST (StateNesting, DisguisedDeepNestingIsIgnored)
+{
+    for (const auto& disguise : hostile_states::disguisedNestings)
+    {
+        SCOPED_TRACE (disguise.name);
+        ZorvaplexAudioProcessor processor;
+        setParameter (processor, "drive", 20.0f);
+        const auto before = allRawValues (processor);
+        restore (processor, hostile_states::frame (disguise.make (1000000)));
+        EXPECT_EQ (allRawValues (processor), before);
+        EXPECT_TRUE (coloursFiniteAudio (processor));
+    }
+}
+
+// What JUCE itself writes and what a careful hand edit adds must still load.
+TEST (StateNesting, OrdinaryXmlStillLoads)
+{
+    const char* const texts[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- saved by hand -->\n<ZorvaplexParams>\r\n"
+        "  <PARAM id=\"drive\" value=\"3.0\"/>\n  <PARAM id='mix' value = '40'></PARAM>\n</ZorvaplexParams>\n",
+        "<ZorvaplexParams note=\"a &amp; b &lt;&gt; &quot;&apos; &#65;&#x4A;&#x1F600; \xe2\x9c\x93\">"
+        "<![CDATA[ <ignored> ]]>text<?pi?><!-- c --><PARAM id=\"drive\" value=\" 3 \"/><PARAM id=\"mix\" value=\"4e1\"/>"
+        "</ZorvaplexParams>trailing text JUCE never reads <",
+    };
+
+    for (const auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        ZorvaplexAudioProcessor processor;
+        restore (processor, hostile_states::frame (text));
+        EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 3.0f);
+        EXPECT_FLOAT_EQ (rawValue (processor, "mix"), 40.0f);
+    }
+}
+
+// Damaged text around a good state: a lying length field, truncations and broken UTF-8 are read
+// no further than the blob reaches, and nothing that does not parse is taken in.
+TEST (StateFraming, LyingLengthsAndBrokenTextAreHandled)
+{
+    ZorvaplexAudioProcessor source;
+    setParameter (source, "drive", 3.0f);
+    juce::MemoryBlock good;
+    source.getStateInformation (good);
+    const auto* bytes = static_cast<const char*> (good.getData());
+    const auto size = good.getSize();
+
+    auto withLength = [&] (juce::uint32 length)
+    {
+        auto blob = good;
+        static_cast<juce::uint32*> (blob.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
+        return blob;
+    };
+
+    struct Case { const char* what; juce::MemoryBlock blob; bool accepted; };
+    const Case cases[] = {
+        { "length far beyond the blob", withLength (0x7fffffffu), true },
+        { "length with the top bit set", withLength (0xfffffff0u), false },
+        { "length one byte short", withLength (static_cast<juce::uint32> (size - 10)), true },
+        { "blob cut in the middle", juce::MemoryBlock (bytes, size / 2), false },
+        { "blob cut before the zero byte", juce::MemoryBlock (bytes, size - 1), true },
+        { "zero byte inside the text", [&] { auto b = good; static_cast<char*> (b.getData())[size / 2] = 0; return b; }(), false },
+        { "truncated UTF-8 sequence after the root",
+          hostile_states::frame ("<ZorvaplexParams><PARAM id=\"drive\" value=\"3.0\"/></ZorvaplexParams>\xf0"), false },
+        { "truncated UTF-8 sequence inside the root",
+          hostile_states::frame ("<ZorvaplexParams><PARAM id=\"drive\" value=\"3.0\"/>\xf0"), false },
+        { "overlong UTF-8 in an attribute",
+          hostile_states::frame ("<ZorvaplexParams a=\"\xc0\xbc\"><PARAM id=\"drive\" value=\"3.0\"/></ZorvaplexParams>"), false },
+        { "character reference beyond Unicode",
+          hostile_states::frame ("<ZorvaplexParams a=\"&#x110000;\"><PARAM id=\"drive\" value=\"3.0\"/></ZorvaplexParams>"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ZorvaplexAudioProcessor processor;
+        setParameter (processor, "drive", 20.0f);
+        restore (processor, c.blob);
+        EXPECT_FLOAT_EQ (rawValue (processor, "drive"), c.accepted ? 3.0f : 20.0f);
+    }
+}
+
+class StateValues : public ::testing::TestWithParam<const char*>
+{
+};
+
+// A PARAM whose value is not a finite number is taken as a PARAM without a value (the parameter
+// gets its default); a finite number outside the range is brought to the nearer end. Every other
+// parameter keeps the state's value, and the processor still colours audio.
+TEST_P (StateValues, NonFiniteAndOutOfRangeValuesNeverReachTheParameters)
+{
+    const juce::String id = GetParam();
+    ZorvaplexAudioProcessor source;
+    changeEverything (source);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    const auto saved = allRawValues (source);
+
+    for (const auto& c : hostile_states::valueCases)
+    {
+        SCOPED_TRACE (testing::Message() << id << " = \"" << c.text << "\"");
+        ZorvaplexAudioProcessor processor;
+        restore (processor, hostile_states::withValue (state.getData(), state.getSize(), id, c.text));
+
+        auto* parameter = processor.apvts.getParameter (id);
+        const auto& range = parameter->getNormalisableRange();
+        const auto expected = c.outcome == Outcome::maximum ? range.end
+                            : c.outcome == Outcome::minimum ? range.start
+                                                            : range.convertFrom0to1 (parameter->getDefaultValue());
+        EXPECT_EQ (rawValue (processor, id), expected);
+
+        const auto values = allRawValues (processor);
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            const auto& other = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[static_cast<int> (i)])->getParameterID();
+            EXPECT_TRUE (other == id || values[i] == saved[i]) << other << " = " << values[i] << ", saved " << saved[i];
+        }
+
+        expectAllFiniteAndInRange (processor);
+        EXPECT_TRUE (coloursFiniteAudio (processor));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ChoiceSwitchGainPercentageCrossoverBand, StateValues,
+                          ::testing::ValuesIn (hostile_states::valueParameterIds),
+                          [] (const ::testing::TestParamInfo<const char*>& parameter) { return std::string (parameter.param); });

@@ -1,5 +1,6 @@
-// Writes pictures of the controls and the waveform view into <build>/look-snapshots, for people
-// to look at. The checks here only make sure the pictures were written.
+// Not a test: a program that paints the controls and the waveform view into <build>/look-snapshots
+// for people to look at (run build/tests/look/zorvaplex_look_snapshots). CTest does not run it; the
+// drawing itself is checked pixel by pixel by the look tests.
 
 #include "LookTestSupport.h"
 #include "Palette.h"
@@ -167,8 +168,6 @@ TEST_F (LookSnapshot, ButtonsComboBoxSliderAndMenu)
         }
     });
     look::writeSnapshot (menu, "popupmenu.png");
-
-    EXPECT_TRUE (juce::File (ZORVAPLEX_LOOK_SNAPSHOT_DIR).getChildFile ("controls.png").existsAsFile());
 }
 
 TEST_F (LookSnapshot, WaveformView)
@@ -195,6 +194,4 @@ TEST_F (LookSnapshot, WaveformView)
 
     const auto picture = look::paintComponent (view);
     look::writeSnapshot (picture, "waveform.png");
-
-    EXPECT_TRUE (juce::File (ZORVAPLEX_LOOK_SNAPSHOT_DIR).getChildFile ("waveform.png").existsAsFile());
 }
