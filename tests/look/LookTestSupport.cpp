@@ -4,23 +4,6 @@
 
 #include <algorithm>
 
-namespace
-{
-    // JUCE's message manager and desktop for the whole test program; painting into images needs
-    // no display.
-    class GuiEnvironment : public ::testing::Environment
-    {
-    public:
-        void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-        void TearDown() override { initialiser.reset(); }
-
-    private:
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-    };
-
-    [[maybe_unused]] auto* const guiEnvironment = ::testing::AddGlobalTestEnvironment (new GuiEnvironment);
-}
-
 namespace look
 {
     juce::Image paintImage (int width, int height, const std::function<void (juce::Graphics&)>& paint)
