@@ -129,7 +129,15 @@ void ZorvaplexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // nothing grows on the audio thread and the oversamplers get no more than they were sized for.
     const auto numSamples = buffer.getNumSamples();
 
-    if (numSamples <= preparedBlockSize || preparedBlockSize <= 0)
+    // A host may also send audio before it has prepared the processor. Nothing is sized yet, so
+    // the block comes out silent and nothing else is touched.
+    if (preparedBlockSize <= 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    if (numSamples <= preparedBlockSize)
     {
         processPreparedBlock (buffer);
         return;
@@ -205,6 +213,13 @@ void ZorvaplexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
     const auto numSamples = buffer.getNumSamples();
     if (numSamples <= 0)
         return;
+
+    // Before prepareToPlay the delay line has no memory: silence, as in processBlock.
+    if (preparedBlockSize <= 0)
+    {
+        buffer.clear();
+        return;
+    }
 
     const auto numChannels = std::min (getMainBusNumInputChannels(), 2);
 
