@@ -1,5 +1,6 @@
 # zorvaplex_add_test_host(name): a static library holding a second, separate copy of JUCE with VST3
-# hosting switched on and only the modules that juce_audio_processors needs, for the test programs
+# hosting switched on and only the modules that juce_audio_processors and juce_dsp (whose oversampler
+# the tests use as a reference) need, for the test programs
 # that load the built Zorvaplex.vst3 the way a DAW does. The plug-in must never contain hosting
 # code, and linking this library together with the plug-in's shared code (which holds the first
 # copy of JUCE) would define every JUCE symbol twice, so only the host test programs link it.
@@ -9,6 +10,7 @@ function(zorvaplex_add_test_host name)
     target_link_libraries(${name}
         PRIVATE
             juce::juce_audio_processors
+            juce::juce_dsp
         PUBLIC
             juce::juce_recommended_config_flags
             zorvaplex_codecs)

@@ -55,7 +55,7 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
                 bandSplit[index].assign (n, 0.0f);
     }
 
-    // The crossover splits the input as received; dryCopy holds it delayed.
+    // The crossover splits the input as received; dryCopy holds it through the round trip.
     const float* input[2] = { buffer.getReadPointer (0), numChannels > 1 ? buffer.getReadPointer (1) : nullptr };
     float* low[2] = { bandSplit[0].data(), bandSplit[1].data() };
     float* mid[2] = { bandSplit[2].data(), bandSplit[3].data() };
@@ -87,8 +87,9 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
                 samples[j] = static_cast<float> (tone.preTone (static_cast<double> (split[j]), state));
             band.channels[ch] = state;
 
-            // From here on the split signal is the band's dry, delayed to meet its oversampled self.
-            delayInPlace (bandSplitDelay, static_cast<int> (2 * k + ch), split, numSamples);
+            // From here on the split signal is the band's dry, through the same round trip as
+            // its oversampled self.
+            bandSplitFilter.process (static_cast<int> (2 * k + ch), split, split, nullptr, numSamples);
         }
 
         juce::dsp::AudioBlock<float> block (bandBuffer.getArrayOfWritePointers(), 2, n);
@@ -154,7 +155,7 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
 void ZorvaplexAudioProcessor::resetMultibandAfterNonFiniteOutput() noexcept
 {
     multibandEngine.clearFilterStates();
-    bandSplitDelay.reset();
+    bandSplitFilter.reset();
 
     for (auto& band : multibandEngine.bands)
         band.channels = {};

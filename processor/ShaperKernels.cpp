@@ -351,6 +351,8 @@ void fuzz (const double* h, float* samples, std::size_t count) noexcept
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "VectorDispatch.h"
+
 namespace shaper::kernels
 {
 namespace
@@ -358,65 +360,45 @@ namespace
 #define ZORVAPLEX_SHAPER_TABLE(target, label)                                                                  \
     Table { label, &target::tanhCurve, &target::tanhBase, &target::atanCurve, &target::fuzz }
 
+    using vector_dispatch::Level;
+
     struct Candidate
     {
         Table table;
-        bool (*supported)();
+        Level level;
     };
 
-    bool cpuSupports (bool avx512, bool avx2)
-    {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-        __builtin_cpu_init();
-        bool ok = __builtin_cpu_supports ("sse4.1") && __builtin_cpu_supports ("sse4.2")
-                  && __builtin_cpu_supports ("ssse3") && __builtin_cpu_supports ("pclmul")
-                  && __builtin_cpu_supports ("aes");
-        if (avx2 || avx512)
-            ok = ok && __builtin_cpu_supports ("avx") && __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma")
-                 && __builtin_cpu_supports ("bmi") && __builtin_cpu_supports ("bmi2") && __builtin_cpu_supports ("f16c");
-        if (avx512)
-            ok = ok && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl")
-                 && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512bw");
-        return ok;
-#else
-        (void) avx512;
-        (void) avx2;
-        return false;
-#endif
-    }
-
+    // Best first.
     const Candidate candidates[] = {
 #if HWY_TARGETS & HWY_AVX3
-        { ZORVAPLEX_SHAPER_TABLE (N_AVX3, "AVX-512"), [] { return cpuSupports (true, true); } },
+        { ZORVAPLEX_SHAPER_TABLE (N_AVX3, "AVX-512"), Level::avx512 },
 #endif
 #if HWY_TARGETS & HWY_AVX2
-        { ZORVAPLEX_SHAPER_TABLE (N_AVX2, "AVX2"), [] { return cpuSupports (false, true); } },
+        { ZORVAPLEX_SHAPER_TABLE (N_AVX2, "AVX2"), Level::avx2 },
 #endif
 #if HWY_TARGETS & HWY_SSE4
-        { ZORVAPLEX_SHAPER_TABLE (N_SSE4, "SSE4"), [] { return cpuSupports (false, false); } },
+        { ZORVAPLEX_SHAPER_TABLE (N_SSE4, "SSE4"), Level::sse4 },
 #endif
-        { Table { nullptr, nullptr, nullptr, nullptr, nullptr }, [] { return false; } },
+        { Table { nullptr, nullptr, nullptr, nullptr, nullptr }, Level::none }, // the end of the list
     };
 
 #undef ZORVAPLEX_SHAPER_TABLE
-
-    // Chosen once, when the library is loaded, so that the audio thread never waits for it.
-    const Table* const chosen = []
-    {
-        for (const auto& candidate : candidates)
-            if (candidate.supported())
-                return &candidate.table;
-        return static_cast<const Table*> (nullptr);
-    }();
 } // namespace
 
-const Table* vectorTable() noexcept { return chosen; }
+const Table* vectorTable() noexcept
+{
+    const auto active = vector_dispatch::activeLevel();
+    for (const auto& candidate : candidates)
+        if (candidate.level <= active)
+            return candidate.table.name != nullptr ? &candidate.table : nullptr;
+    return nullptr;
+}
 
 std::size_t supportedTables (const Table** tables, std::size_t capacity) noexcept
 {
     std::size_t found = 0;
     for (const auto& candidate : candidates)
-        if (found < capacity && candidate.supported())
+        if (found < capacity && candidate.table.name != nullptr && vector_dispatch::supports (candidate.level))
             tables[found++] = &candidate.table;
     return found;
 }

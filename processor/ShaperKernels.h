@@ -7,8 +7,8 @@
 // once; only the choice between the direct value and the difference quotient looks at the
 // previous sample, and that choice is made exactly as in the per-sample code.
 //
-// The instruction set is chosen at run time (AVX-512, AVX2 or SSE4); on a processor with none of
-// them, vectorTable() returns null and the caller keeps to its per-sample code.
+// The instruction set is chosen at run time (AVX-512, AVX2 or SSE4, see VectorDispatch.h); on a
+// processor with none of them, vectorTable() returns null and the caller keeps to its per-sample code.
 namespace shaper::kernels
 {
     // The memory of the anti-aliasing: the previous input and its antiderivative.
@@ -64,7 +64,7 @@ namespace shaper::kernels
         void (*fuzz) (const double* h, float* samples, std::size_t count) noexcept;
     };
 
-    // The best table this processor can run, or null.
+    // The best table this processor can run at the level vector_dispatch allows, or null.
     const Table* vectorTable() noexcept;
 
     // Every table this processor can run, best first; for tests that check each of them.

@@ -87,8 +87,11 @@ void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     }
 
     reportLatencyIfChanged();
-    prepareWholeSampleDelay (dryDelay, 2, lastReportedLatency, rate, preparedSize);
-    prepareWholeSampleDelay (bandSplitDelay, 6, lastReportedLatency, rate, preparedSize);
+
+    // The first band's oversampler, freshly reset, measures the round trip and is reset again.
+    roundTripResponse = RoundTripFilter::measureResponse (bandOversamplers[0], 2, preparedSize);
+    dryFilter.prepare (roundTripResponse, 2, lastReportedLatency);
+    bandSplitFilter.prepare (roundTripResponse, 6, lastReportedLatency);
 
     inputFifo.reset();
     outputFifo.reset();
@@ -165,30 +168,30 @@ void ZorvaplexAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     averageChannels (monoIn, buffer.getArrayOfReadPointers(), numChannels, numSamples);
     pushToFifo (inputFifo, inputFifoBuffer.data(), monoIn.data(), numSamples);
 
-    // The dry signal: the input delayed by the latency, so that it meets the oversampled signal
-    // in step. The delay runs on every block, whatever is switched on.
-    float* dry[2] = {};
+    // Bypassed, the input passes delayed by the latency, bit for bit. Otherwise the dry signal is
+    // the input through the oversampler's round trip, in step and in phase with the coloured
+    // audio. The line runs on every block, whatever is switched on.
+    if (singleBand.settings.bypass)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = buffer.getWritePointer (ch);
+            dryFilter.process (ch, samples, nullptr, samples, numSamples);
+        }
+        for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, numSamples);
+
+        averageChannels (monoOut, buffer.getArrayOfReadPointers(), numChannels, numSamples);
+        pushToFifo (outputFifo, outputFifoBuffer.data(), monoOut.data(), numSamples);
+        colourMeter.store (0.0f);
+        return;
+    }
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& channel = dryCopy[static_cast<size_t> (ch)];
         ensureSize (channel, numSamples);
-        std::copy_n (buffer.getReadPointer (ch), numSamples, channel.begin());
-        delayInPlace (dryDelay, ch, channel.data(), numSamples);
-        dry[ch] = channel.data();
-    }
-
-    if (singleBand.settings.bypass)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, dry[ch], numSamples);
-        for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
-            buffer.clear (ch, 0, numSamples);
-
-        averageChannels (monoOut, dry, numChannels, numSamples);
-        pushToFifo (outputFifo, outputFifoBuffer.data(), monoOut.data(), numSamples);
-        colourMeter.store (0.0f);
-        return;
+        dryFilter.process (ch, buffer.getReadPointer (ch), channel.data(), nullptr, numSamples);
     }
 
     const auto sumDiff = readSwitch (globals.multiband) ? processMultiband (buffer, numSamples, numChannels)
@@ -199,7 +202,12 @@ void ZorvaplexAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
 
     pushToFifo (outputFifo, outputFifoBuffer.data(), monoOut.data(), numSamples);
 
-    // A block that went non-finite (see the recovery below) shows as fully coloured.
+    // The host sent a NaN or an infinity: the coloured path has cleared its states (see the
+    // recovery below), and the dry signal forgets it too, rather than ringing it on for a while.
+    if (! std::isfinite (sumDiff))
+        dryFilter.forgetNonFiniteInput();
+
+    // A block that went non-finite shows as fully coloured.
     const auto meter = std::isnan (sumDiff)
                            ? 1.0
                            : std::min (1.0, 2.0 * std::sqrt (sumDiff / (static_cast<double> (numChannels) * numSamples)));
@@ -214,7 +222,7 @@ void ZorvaplexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
     if (numSamples <= 0)
         return;
 
-    // Before prepareToPlay the delay line has no memory: silence, as in processBlock.
+    // Before prepareToPlay the line has no memory: silence, as in processBlock.
     if (preparedBlockSize <= 0)
     {
         buffer.clear();
@@ -224,7 +232,10 @@ void ZorvaplexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
     const auto numChannels = std::min (getMainBusNumInputChannels(), 2);
 
     for (int ch = 0; ch < numChannels; ++ch)
-        delayInPlace (dryDelay, ch, buffer.getWritePointer (ch), numSamples);
+    {
+        auto* samples = buffer.getWritePointer (ch);
+        dryFilter.process (ch, samples, nullptr, samples, numSamples);
+    }
 
     for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);

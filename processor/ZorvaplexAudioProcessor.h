@@ -2,7 +2,7 @@
 
 #include "BandTypes.h"
 #include "MultibandEngine.h"
-#include "WholeSampleDelay.h"
+#include "RoundTripFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -27,7 +27,7 @@ public:
     using juce::AudioProcessor::processBlock;
 
     // The host's own bypass: the input passes, delayed by the reported latency like every other
-    // output, through the same line as the dry signal of processBlock.
+    // output, through the same line that gives processBlock its dry signal.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -137,13 +137,16 @@ private:
     std::array<std::vector<float>, 6> bandSplit;
     int lastReportedLatency = -1;
     int preparedBlockSize = 0; // the block size of the last prepareToPlay, at least 1 once prepared
-    // The input delayed by the reported latency, in step with the oversampled signal it is mixed
-    // with, and the line that delays it. The line runs on every block, bypassed or not, in either
-    // mode, so switching moves nothing in time.
+    // The dry signal of the block: the input through the same oversampler round trip as the
+    // coloured audio, so that the two meet in time and in phase when mixed.
     std::array<std::vector<float>, 2> dryCopy;
-    WholeSampleDelay dryDelay;
-    // Delays each band's split signal (indexed like bandSplit) for the band's amount step.
-    WholeSampleDelay bandSplitDelay;
+    // The round trip's impulse response, measured in prepareToPlay.
+    std::vector<double> roundTripResponse;
+    // Gives the dry signal and, for bypass, the input delayed by the reported latency. It takes
+    // every block, bypassed or not, in either mode, so switching moves nothing in time.
+    RoundTripFilter dryFilter;
+    // Takes each band's split signal (indexed like bandSplit) to the band's amount step.
+    RoundTripFilter bandSplitFilter;
     std::vector<float> monoIn;
     std::vector<float> monoOut;
     GlobalParameters globals;

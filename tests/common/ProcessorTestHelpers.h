@@ -1,8 +1,11 @@
 #pragma once
 
+#include "RoundTripFilter.h"
 #include "ZorvaplexAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +70,52 @@ namespace testing_helpers
             for (int i = delay; i < stream.getNumSamples(); ++i)
                 delayed.setSample (ch, i, static_cast<float> (static_cast<double> (stream.getSample (ch, i - delay)) * gain));
         return delayed;
+    }
+
+    // What the oversampler's round trip (sixteen times up and straight back down, nothing in
+    // between, in the processor's configuration) makes of a stream that starts from silence, each
+    // sample times the gain (in double, rounded to float).
+    inline juce::AudioBuffer<float> roundTripCopy (const juce::AudioBuffer<float>& stream, double gain = 1.0)
+    {
+        using Oversampler = juce::dsp::Oversampling<float>;
+        Oversampler oversampler (static_cast<size_t> (stream.getNumChannels()), 4,
+                                 Oversampler::filterHalfBandPolyphaseIIR, true, false);
+        oversampler.initProcessing (static_cast<size_t> (stream.getNumSamples()));
+        oversampler.reset();
+
+        auto copy = stream;
+        juce::dsp::AudioBlock<float> block (copy);
+        oversampler.processSamplesUp (block);
+        oversampler.processSamplesDown (block);
+
+        for (int ch = 0; ch < copy.getNumChannels(); ++ch)
+            for (int i = 0; i < copy.getNumSamples(); ++i)
+                copy.setSample (ch, i, static_cast<float> (static_cast<double> (copy.getSample (ch, i)) * gain));
+        return copy;
+    }
+
+    // How many samples back the dry signal's round trip still hears: the length of its measured
+    // impulse response, less one.
+    inline int roundTripMemory()
+    {
+        using Oversampler = juce::dsp::Oversampling<float>;
+        Oversampler oversampler (2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false);
+        oversampler.initProcessing (512);
+        return static_cast<int> (RoundTripFilter::measureResponse (oversampler, 2, 512).size()) - 1;
+    }
+
+    // The largest absolute difference between two buffers of the same shape; a NaN on either side
+    // counts as infinite.
+    inline double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        double largest = 0.0;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+            {
+                const auto difference = std::abs (static_cast<double> (a.getSample (ch, i)) - static_cast<double> (b.getSample (ch, i)));
+                largest = std::isnan (difference) ? std::numeric_limits<double>::infinity() : std::max (largest, difference);
+            }
+        return largest;
     }
 
     // The last count samples of every channel of a buffer.

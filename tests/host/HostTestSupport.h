@@ -282,6 +282,22 @@ protected:
         return plugin.getLatencySamples();
     }
 
+    // Runs the audio through a fresh instance with the settings, prepared for 48 kHz and blocks of
+    // 512, in blocks of varied sizes, once it reports the expected latency.
+    static juce::AudioBuffer<float> renderWithFreshInstance (const std::vector<HostTest::Setting>& settings,
+                                                             const juce::AudioBuffer<float>& input, HostTest::Call call,
+                                                             int expectedLatency)
+    {
+        const auto plugin = load();
+        HostTest::applySettings (*plugin, settings);
+        plugin->prepareToPlay (48000.0, 512);
+        EXPECT_EQ (latencyAfterMessages (*plugin, expectedLatency), expectedLatency);
+
+        auto output = input;
+        HostTest::runInBlocks (*plugin, output, { 512, 1, 300, 511, 64 }, call);
+        return output;
+    }
+
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceRuntime;
     static inline std::unique_ptr<juce::VST3PluginFormat> format;
     static inline juce::OwnedArray<juce::PluginDescription> descriptions;

@@ -3,6 +3,7 @@
 #include "PluginBundle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 // The VST3 SDK's own interfaces, for the one question JUCE's host does not pass on (the program
 // list). The SDK is the copy inside JUCE's modules; its headers are not held to our warnings.
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -322,12 +325,24 @@ TEST_F (HostedPlugin, StateSavedByTheHostRestoresEveryParameterAndTheSound)
             << expectedParameters[i].id;
 }
 
-// Whatever passes unchanged arrives late by exactly the latency the plug-in reports, like the
-// coloured audio, so the host's delay compensation lines it up and switching moves nothing in time.
-TEST_F (HostedPlugin, PassesTheInputDelayedByTheReportedLatencyWhenBypassedOrWithNothingMixedIn)
+namespace
 {
-    const auto expectedLatency = probeLatency (48000.0, 512).first;
-    ASSERT_GT (expectedLatency, 0);
+    // What an oversampler of the plug-in's configuration (sixteen times, polyphase IIR half-band
+    // filters) makes of a stream that starts from silence, sent up and straight back down.
+    juce::AudioBuffer<float> roundTripOf (const juce::AudioBuffer<float>& stream)
+    {
+        using Oversampler = juce::dsp::Oversampling<float>;
+        Oversampler oversampler (static_cast<size_t> (stream.getNumChannels()), 4,
+                                 Oversampler::filterHalfBandPolyphaseIIR, true, false);
+        oversampler.initProcessing (static_cast<size_t> (stream.getNumSamples()));
+        oversampler.reset();
+
+        auto copy = stream;
+        juce::dsp::AudioBlock<float> block (copy);
+        oversampler.processSamplesUp (block);
+        oversampler.processSamplesDown (block);
+        return copy;
+    }
 
     struct PassCase
     {
@@ -335,37 +350,74 @@ TEST_F (HostedPlugin, PassesTheInputDelayedByTheReportedLatencyWhenBypassedOrWit
         std::vector<Setting> settings;
         Call call;
     };
+} // namespace
+
+// Bypassed, whether by the effect's switch or by the host, the input arrives late by exactly the
+// latency the plug-in reports, bit for bit, like the coloured audio, so the host's delay
+// compensation lines it up and switching moves nothing in time.
+TEST_F (HostedPlugin, PassesTheInputDelayedByTheReportedLatencyWhenBypassed)
+{
+    const auto expectedLatency = probeLatency (48000.0, 512).first;
+    ASSERT_GT (expectedLatency, 0);
 
     const PassCase cases[] = {
         { "effect bypass on", { { "Effect Bypass", 1.0f } }, Call::processBlock },
         { "effect bypass on in multiband mode", { { "Effect Bypass", 1.0f }, { "Multiband", 1.0f } }, Call::processBlock },
         { "host bypass", {}, Call::processBlockBypassed },
-        { "amount 0", { { "Amount", 0.0f } }, Call::processBlock },
-        { "amount 0, hot settings", { { "Amount", 0.0f }, { "Drive", 1.0f }, { "Input Gain", 1.0f }, { "Zorva", 0.75f } },
-          Call::processBlock },
-        { "mix 0", { { "Mix", 0.0f } }, Call::processBlock },
+        { "host bypass in multiband mode", { { "Multiband", 1.0f } }, Call::processBlockBypassed },
     };
+
+    const auto input = makeSignal (2, 48000, 48000.0, 11);
+    juce::AudioBuffer<float> delayedInput (2, input.getNumSamples());
+    delayedInput.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        delayedInput.copyFrom (ch, expectedLatency, input, ch, 0, input.getNumSamples() - expectedLatency);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.description);
-        const auto plugin = load();
-        applySettings (*plugin, c.settings);
-        plugin->prepareToPlay (48000.0, 512);
+        EXPECT_EQ (countDifferentSamples (delayedInput, renderWithFreshInstance (c.settings, input, c.call, expectedLatency)), 0);
+    }
+}
 
-        const auto latency = latencyAfterMessages (*plugin, expectedLatency);
-        ASSERT_EQ (latency, expectedLatency);
+// With nothing of the coloured audio mixed in, what is heard is the dry signal, which takes the
+// same path as the coloured audio: through the oversampler up and straight back down, so the two
+// meet in time and in phase. Output gain scales it and nothing else.
+TEST_F (HostedPlugin, GivesTheInputThroughTheOversamplersRoundTripWithNothingMixedIn)
+{
+    const auto expectedLatency = probeLatency (48000.0, 512).first;
+    ASSERT_GT (expectedLatency, 0);
 
-        const auto input = makeSignal (2, 48000, 48000.0, 11);
-        auto output = input;
-        runInBlocks (*plugin, output, { 512, 1, 300, 511, 64 }, c.call);
+    const PassCase cases[] = {
+        { "amount 0", { { "Amount", 0.0f } }, Call::processBlock },
+        { "amount 0, hot settings", { { "Amount", 0.0f }, { "Drive", 1.0f }, { "Input Gain", 1.0f }, { "Zorva", 0.75f } },
+          Call::processBlock },
+        { "mix 0", { { "Mix", 0.0f } }, Call::processBlock },
+        { "mix 0 in multiband mode", { { "Mix", 0.0f }, { "Multiband", 1.0f }, { "Band 1 Drive", 1.0f } }, Call::processBlock },
+    };
 
-        juce::AudioBuffer<float> delayedInput (2, input.getNumSamples());
-        delayedInput.clear();
+    const auto input = makeSignal (2, 48000, 48000.0, 11);
+    const auto roundTrip = roundTripOf (input);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto output = renderWithFreshInstance (c.settings, input, c.call, expectedLatency);
+        EXPECT_LE (largestDifference (output, roundTrip), 2.0e-6);
+
+        // +12 dB of output gain on top: the same samples times the gain, to float rounding.
+        auto louder = c;
+        louder.settings.push_back ({ "Output", 1.0f });
+        const auto loud = renderWithFreshInstance (louder.settings, input, louder.call, expectedLatency);
+        const auto gain = std::pow (10.0, 12.0 / 20.0);
+
         for (int ch = 0; ch < 2; ++ch)
-            delayedInput.copyFrom (ch, latency, input, ch, 0, input.getNumSamples() - latency);
-
-        EXPECT_EQ (countDifferentSamples (delayedInput, output), 0);
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                const auto expected = static_cast<float> (static_cast<double> (output.getSample (ch, i)) * gain);
+                ASSERT_NEAR (loud.getSample (ch, i), expected, std::abs (expected) * std::numeric_limits<float>::epsilon())
+                    << "channel " << ch << ", sample " << i;
+            }
     }
 }
 
@@ -475,43 +527,69 @@ TEST_F (HostedPlugin, SavesAReferenceRenderingThatReadsBackUnchanged)
     truncated.deleteFile();
 }
 
-// A quiet signal barely reaches the shaper's knee, so at the default settings the plug-in should
-// act on it like a gentle tone control: the level changes little across the spectrum. Dry and
-// coloured audio mixed out of step would instead comb-filter it, with deep notches.
-TEST_F (HostedPlugin, QuietSinesKeepTheirLevelAcrossTheSpectrumAtTheDefaultSettings)
+// A quiet signal barely reaches the shaper's knee, so the plug-in should act on it like a gentle
+// tone control: the level changes little across the spectrum, up to the top of the audio band.
+// Dry and coloured audio mixed out of step or out of phase would instead comb-filter it, with
+// deep notches; the worst of them would sit in the top octave, where the oversampler's filters
+// turn the phase furthest.
+TEST_F (HostedPlugin, QuietSinesKeepTheirLevelAcrossTheSpectrumUpToTheTopOctave)
 {
-    constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr float peak = 0.01f; // -40 dBFS
     constexpr int settle = 12000, measured = 24000;
-    const double frequencies[] = { 500.0, 1000.0, 2000.0, 3000.0, 4000.0, 4600.0, 5500.0, 8000.0, 12000.0 };
+    const double frequencies[] = { 500.0,   1000.0,  2000.0,  3000.0,  4000.0,  5500.0,  8000.0,
+                                   10000.0, 12000.0, 14000.0, 16000.0, 17000.0, 18000.0, 19000.0 };
+    constexpr size_t reference = 1; // 1 kHz
 
-    const auto plugin = load (sampleRate, blockSize);
-    std::vector<double> gains;
-    juce::String figures;
-
-    for (const auto frequency : frequencies)
+    struct Case
     {
-        plugin->releaseResources();
-        plugin->prepareToPlay (sampleRate, blockSize);
+        double sampleRate;
+        const char* description;
+        std::vector<Setting> settings;
+    };
 
-        juce::AudioBuffer<float> audio (2, settle + measured);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                audio.setSample (ch, i, peak * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate)));
-        runInBlocks (*plugin, audio, { blockSize });
+    const Case cases[] = {
+        { 48000.0, "48 kHz, default settings", {} },
+        { 44100.0, "44.1 kHz, default settings", {} },
+        { 48000.0, "48 kHz, mix 50 %", { { "Mix", 0.5f } } },
+        { 44100.0, "44.1 kHz, mix 50 %", { { "Mix", 0.5f } } },
+    };
 
-        const auto outputRms = static_cast<double> (audio.getRMSLevel (0, settle, measured));
-        const auto gain = juce::Decibels::gainToDecibels (outputRms / (peak / std::sqrt (2.0)), -200.0);
-        gains.push_back (gain);
-        figures << juce::String (frequency, 0) << " Hz: " << juce::String (gain, 1) << " dB; ";
+    juce::String allFigures;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto plugin = load (c.sampleRate, blockSize);
+        applySettings (*plugin, c.settings);
+        std::vector<double> gains;
+        juce::String figures;
+
+        for (const auto frequency : frequencies)
+        {
+            plugin->releaseResources();
+            plugin->prepareToPlay (c.sampleRate, blockSize);
+
+            juce::AudioBuffer<float> audio (2, settle + measured);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    audio.setSample (ch, i, peak * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i / c.sampleRate)));
+            runInBlocks (*plugin, audio, { blockSize });
+
+            const auto outputRms = static_cast<double> (audio.getRMSLevel (0, settle, measured));
+            const auto gain = juce::Decibels::gainToDecibels (outputRms / (peak / std::sqrt (2.0)), -200.0);
+            gains.push_back (gain);
+            figures << juce::String (frequency, 0) << " Hz: " << juce::String (gain, 2) << " dB; ";
+        }
+
+        allFigures << c.description << ": " << figures << "\n";
+
+        for (size_t i = 0; i < gains.size(); ++i)
+            EXPECT_NEAR (gains[i], gains[reference], 2.5) << frequencies[i] << " Hz; all figures: " << figures;
     }
 
-    RecordProperty ("quietResponse", figures.toStdString());
-    const auto reference = gains[1]; // 1 kHz
-
-    for (size_t i = 0; i < gains.size(); ++i)
-        EXPECT_NEAR (gains[i], reference, 4.0) << frequencies[i] << " Hz; all figures: " << figures;
+    RecordProperty ("quietResponse", allFigures.toStdString());
+    std::cout << "quiet response:\n" << allFigures;
 }
 
 namespace

@@ -55,8 +55,8 @@ TEST (MultibandPath, MixZeroGivesTheDryInputTimesTheOutputGain)
     const auto input = testSignal (2, 4 * blockSize);
     const auto output = rig.run (4 * blockSize);
 
-    // The dry signal is late by the latency, in step with the coloured bands.
-    EXPECT_TRUE (identical (output, testing_helpers::delayedCopy (input, rig.processor.getLatencySamples(), gOut)));
+    // The dry signal takes the oversampler's round trip, in step and in phase with the coloured bands.
+    EXPECT_LE (testing_helpers::largestDifference (output, testing_helpers::roundTripCopy (input, gOut)), 2.0e-6 * gOut);
 }
 
 // With every band's amount at 0 and output at 0 dB the bands pass their crossover outputs, so at
@@ -84,17 +84,22 @@ TEST (MultibandPath, FullMixWithSilentBandsGivesTheSumOfTheCrossoverOutputs)
 
     const auto output = rig.run (length);
 
-    // Each band's own signal and the dry input are delayed to meet the oversampled bands.
-    const auto latency = rig.processor.getLatencySamples();
-    ASSERT_GT (latency, 0);
+    // Each band's own signal takes the oversampler's round trip, as its coloured self does.
+    std::array<juce::AudioBuffer<float>, 3> bandRoundTrips;
+    for (size_t k = 0; k < 3; ++k)
+    {
+        juce::AudioBuffer<float> band (2, length);
+        for (int ch = 0; ch < 2; ++ch)
+            band.copyFrom (ch, 0, bands[2 * k + static_cast<size_t> (ch)].data(), length);
+        bandRoundTrips[k] = testing_helpers::roundTripCopy (band);
+    }
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < length; ++i)
         {
-            const auto t = static_cast<size_t> (i - latency);
-            const auto c = static_cast<size_t> (ch);
-            const auto sum = i < latency ? 0.0 : (static_cast<double> (bands[c][t]) + bands[2 + c][t]) + bands[4 + c][t];
-            ASSERT_NEAR (output.getSample (ch, i), sum * gOut, 1.0e-6) << "channel " << ch << " sample " << i;
+            const auto sum = (static_cast<double> (bandRoundTrips[0].getSample (ch, i)) + bandRoundTrips[1].getSample (ch, i))
+                             + bandRoundTrips[2].getSample (ch, i);
+            ASSERT_NEAR (output.getSample (ch, i), sum * gOut, 2.0e-6) << "channel " << ch << " sample " << i;
         }
 
     EXPECT_EQ (rig.processor.getMultibandEngine().xoverLo, 400.0);
@@ -315,14 +320,15 @@ TEST_P (MultibandPathModeSwitch, EachPathResumesFromItsOwnStates)
 
     runInterlude (multibandFirst);
 
-    // The dry signal's delay runs in every mode, so the first samples after the interlude still
-    // carry its end; from then on the two agree.
-    const auto latency = switched.getLatencySamples();
+    // The dry signal's round trip runs in every mode, so the first samples after the interlude
+    // still hear its end, as far back as the round trip's memory reaches; from then on the two agree.
+    const auto memory = testing_helpers::roundTripMemory();
+    ASSERT_LT (memory, blockSize);
     auto afterInterlude = runBlock (switched, multibandFirst, 2);
     auto straightOn = runBlock (straight, multibandFirst, 2);
     EXPECT_FALSE (identical (afterInterlude, straightOn));
-    EXPECT_TRUE (identical (testing_helpers::tail (afterInterlude, blockSize - latency),
-                            testing_helpers::tail (straightOn, blockSize - latency)));
+    EXPECT_TRUE (identical (testing_helpers::tail (afterInterlude, blockSize - memory),
+                            testing_helpers::tail (straightOn, blockSize - memory)));
     EXPECT_TRUE (identical (runBlock (straight, multibandFirst, 3), runBlock (switched, multibandFirst, 3)));
 }
 

@@ -1,9 +1,11 @@
 // Checks the optimised processor against a plain, sample-by-sample rendering of the same
 // arithmetic written the obvious way: every per-block constant recomputed per sample, shapeSample
-// called for every oversampled sample, and every signal that skips the oversampler taken from the
-// whole history of the stream, L samples back. The processor evaluates the curves with vector
-// maths, whose last digits may differ from the C library's, so the two agree to within 1e-6 of full
-// scale rather than to the bit, block after block, while the mode and bypass switch at random.
+// called for every oversampled sample, every signal mixed with the coloured audio sent through an
+// oversampler of its own, up and straight back down, and the bypassed audio taken from the whole
+// history of the stream, L samples back. The processor evaluates the curves with vector maths,
+// whose last digits may differ from the C library's, and applies the round trip as a measured
+// filter, so the two agree to within 1e-6 of full scale rather than to the bit, block after block,
+// while the mode and bypass switch at random.
 #include "FlavourShaper.h"
 #include "MultibandEngine.h"
 #include "ProcessorTestHelpers.h"
@@ -94,6 +96,15 @@ namespace
         Oversampler oversampler { 2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false };
     };
 
+    // Up sixteen times and straight back down, in place, over the first channels of the audio.
+    void roundTrip (Oversampler& oversampler, juce::AudioBuffer<float>& audio, int channels)
+    {
+        juce::dsp::AudioBlock<float> block (audio.getArrayOfWritePointers(), static_cast<size_t> (channels),
+                                            static_cast<size_t> (audio.getNumSamples()));
+        oversampler.processSamplesUp (block);
+        oversampler.processSamplesDown (block);
+    }
+
     class ReferenceRendering
     {
     public:
@@ -106,6 +117,11 @@ namespace
         {
             latency = static_cast<int> (single.oversampler.getLatencyInSamples());
             crossover.prepare (sampleRate);
+            for (auto* o : { &dryOversampler, &splitOversamplers[0], &splitOversamplers[1], &splitOversamplers[2] })
+            {
+                o->initProcessing (static_cast<size_t> (blockSize));
+                o->reset();
+            }
         }
 
         // Renders the next block with the processor's snapshot of it; bandSettings only in
@@ -118,14 +134,16 @@ namespace
                 input[static_cast<size_t> (ch)].insert (input[static_cast<size_t> (ch)].end(), buffer.getReadPointer (ch),
                                                         buffer.getReadPointer (ch) + n);
 
-            auto dry = [&] (int ch, int j)
-            { return static_cast<double> (delayedSample (input[static_cast<size_t> (ch)], start + static_cast<size_t> (j), latency)); };
+            // The dry signal: this block through a round trip that has followed the whole stream.
+            dryBlock.makeCopyOf (buffer, true);
+            roundTrip (dryOversampler, dryBlock, channels);
+            auto dry = [&] (int ch, int j) { return static_cast<double> (dryBlock.getSample (ch, j)); };
 
             if (global.bypass)
             {
                 for (int ch = 0; ch < channels; ++ch)
                     for (int j = 0; j < n; ++j)
-                        buffer.setSample (ch, j, static_cast<float> (dry (ch, j)));
+                        buffer.setSample (ch, j, delayedSample (input[static_cast<size_t> (ch)], start + static_cast<size_t> (j), latency));
             }
             else if (bandSettings == nullptr)
             {
@@ -184,9 +202,16 @@ namespace
                 for (size_t k = 0; k < 3; ++k)
                     split[2 * k + 1] = split[2 * k];
 
-            const auto splitStart = splitHistory[0].size();
-            for (size_t index = 0; index < 6; ++index)
-                splitHistory[index].insert (splitHistory[index].end(), split[index].begin(), split[index].end());
+            // Each band's own dry: its split signal through a round trip of its own, which follows
+            // the three-band blocks only.
+            std::array<juce::AudioBuffer<float>, 3> splitDry;
+            for (size_t k = 0; k < 3; ++k)
+            {
+                splitDry[k].setSize (2, n);
+                for (size_t ch = 0; ch < 2; ++ch)
+                    splitDry[k].copyFrom (static_cast<int> (ch), 0, split[2 * k + ch].data(), n);
+                roundTrip (splitOversamplers[k], splitDry[k], 2);
+            }
 
             std::array<juce::AudioBuffer<float>, 3> coloured;
 
@@ -207,7 +232,7 @@ namespace
                 for (size_t ch = 0; ch < 2; ++ch)
                     for (size_t j = 0; j < un; ++j)
                     {
-                        const auto d = static_cast<double> (delayedSample (splitHistory[2 * k + ch], splitStart + j, latency));
+                        const auto d = static_cast<double> (splitDry[k].getSample (static_cast<int> (ch), static_cast<int> (j)));
                         const auto y = b.postTone (static_cast<double> (work.getSample (static_cast<int> (ch), static_cast<int> (j))),
                                                    b.band.channels[ch]);
                         coloured[k].setSample (static_cast<int> (ch), static_cast<int> (j),
@@ -231,23 +256,14 @@ namespace
         MultibandEngine crossover;
         juce::AudioBuffer<float> work;
         std::array<std::vector<float>, 2> input;
-        std::array<std::vector<float>, 6> splitHistory; // grows in three-band blocks only
+        Oversampler dryOversampler { 2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false };
+        std::array<Oversampler, 3> splitOversamplers { Oversampler { 2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false },
+                                                       Oversampler { 2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false },
+                                                       Oversampler { 2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false } };
+        juce::AudioBuffer<float> dryBlock;
     };
 
     constexpr double tolerance = 1.0e-6;
-
-    // The largest absolute difference between two buffers; a NaN on either side counts as infinite.
-    double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        double largest = 0.0;
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-            {
-                const auto difference = std::abs (static_cast<double> (a.getSample (ch, i)) - static_cast<double> (b.getSample (ch, i)));
-                largest = std::isnan (difference) ? std::numeric_limits<double>::infinity() : std::max (largest, difference);
-            }
-        return largest;
-    }
 
     float randomKnob (std::mt19937& random, float low, float high)
     {

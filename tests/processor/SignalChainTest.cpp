@@ -113,9 +113,11 @@ TEST_F (SignalChain, PrepareClearsTheDelayedInput)
     EXPECT_TRUE (buffersIdentical (buffer, delayedCopy (input, processor.getLatencySamples())));
 }
 
-// With nothing of the coloured signal mixed in, the output is exactly the input delayed by the
-// latency (output gain 0 dB), whatever is switched between or within blocks of any size: the
-// effect bypass, the three-band mode and the host's bypass all keep the audio in the same place.
+// With nothing of the coloured signal mixed in, the output is the input through the
+// oversampler's round trip (output gain 0 dB); bypassed by the effect's switch or by the host, it
+// is the input delayed by the latency, bit for bit. Whatever is switched between or within blocks
+// of any size, the audio stays in the same place: every stretch is what one uninterrupted stream
+// of that kind would give there.
 TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
 {
     for (int channels : { 1, 2 })
@@ -128,26 +130,42 @@ TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
 
         juce::AudioBuffer<float> input (channels, 40 * blockSize);
         fillSine (input, 1234.5, rate, 0.7f);
+        input.setSample (0, 1000, -1.0f); // a click, which the round trip rings on
         auto output = input;
         juce::Random random (channels);
         juce::MidiBuffer midi;
+        std::vector<std::pair<int, int>> bypassedStretches;
 
         for (int start = 0; start < output.getNumSamples();)
         {
             const auto size = std::min (random.nextInt ({ 1, blockSize + 1 }), output.getNumSamples() - start);
             juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), channels, start, size);
-            setParameter (processor, "bypass", random.nextBool() ? 1.0f : 0.0f);
+            const auto effectBypass = random.nextBool();
+            const auto hostBypass = random.nextInt (4) == 0;
+            setParameter (processor, "bypass", effectBypass ? 1.0f : 0.0f);
             setParameter (processor, "multiband", random.nextBool() ? 1.0f : 0.0f);
 
-            if (random.nextInt (4) == 0)
+            if (hostBypass)
                 processor.processBlockBypassed (block, midi);
             else
                 processor.processBlock (block, midi);
 
+            if (effectBypass || hostBypass)
+                bypassedStretches.emplace_back (start, size);
             start += size;
         }
 
-        EXPECT_TRUE (buffersIdentical (output, delayedCopy (input, processor.getLatencySamples())));
+        const auto delayed = delayedCopy (input, processor.getLatencySamples());
+        auto expected = roundTripCopy (input);
+        for (const auto& [start, size] : bypassedStretches)
+            for (int ch = 0; ch < channels; ++ch)
+                expected.copyFrom (ch, start, delayed, ch, start, size);
+
+        EXPECT_LE (largestDifference (output, expected), 2.0e-6);
+        for (const auto& [start, size] : bypassedStretches)
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = start; i < start + size; ++i)
+                    ASSERT_EQ (output.getSample (ch, i), delayed.getSample (ch, i)) << "channel " << ch << ", sample " << i;
     }
 }
 
@@ -177,19 +195,25 @@ TEST_F (SignalChain, NothingAudibleWhenAmountOrMixIsZero)
             EXPECT_EQ (fresh.colourMeter.load(), 0.0f);
         }
 
-        EXPECT_TRUE (buffersIdentical (output, delayedCopy (input, fresh.getLatencySamples())));
+        EXPECT_LE (largestDifference (output, roundTripCopy (input)), 2.0e-6);
     }
 }
 
+// Output gain scales the dry signal and nothing else: with amount 0, +6 dB gives exactly the
+// 0 dB output times the gain, rounded to float.
 TEST_F (SignalChain, AmountZeroWithOutputGainOnlyScales)
 {
+    ZorvaplexAudioProcessor unity;
+    prepare (unity, 2, rate, blockSize);
+    setParameter (unity, "amount", 0.0f);
     setParameter (processor, "amount", 0.0f);
     setParameter (processor, "output", 6.0f);
     const auto gain = std::pow (10.0, 6.0 / 20.0);
 
     auto buffer = sineBlock (2, blockSize, 0.25f);
-    const auto dry = delayedCopy (buffer, processor.getLatencySamples());
+    auto dry = buffer;
     process (processor, buffer);
+    process (unity, dry);
 
     EXPECT_TRUE (buffersIdentical (buffer, delayedCopy (dry, 0, gain)));
 
@@ -238,7 +262,7 @@ TEST (SignalChainMono, OnlyChannelZeroStateMovesAndMeterUsesOneChannel)
     const auto monoIn = drain (processor.inputFifo, processor.inputFifoBuffer.data());
     EXPECT_EQ (monoIn, std::vector<float> (input.getReadPointer (0), input.getReadPointer (0) + blockSize));
 
-    const auto dry = delayedCopy (input, processor.getLatencySamples());
+    const auto dry = roundTripCopy (input);
     double sumOfSquares = 0.0;
     for (int i = 0; i < blockSize; ++i)
         sumOfSquares += std::pow (static_cast<double> (dry.getSample (0, i)), 2.0);

@@ -1,0 +1,105 @@
+#include "RoundTripFilter.h"
+#include "RoundTripKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<double> RoundTripFilter::measureResponse (juce::dsp::Oversampling<float>& oversampler, int numChannels,
+                                                     int maximumBlockSize)
+{
+    // Long enough for the response to die away well below float resolution.
+    constexpr int length = 1024;
+    constexpr double threshold = 1.0e-8;
+
+    juce::AudioBuffer<float> impulse (std::max (1, numChannels), length);
+    impulse.clear();
+    for (int ch = 0; ch < impulse.getNumChannels(); ++ch)
+        impulse.setSample (ch, 0, 1.0f);
+
+    // In pieces no longer than the oversampler was initialised for.
+    const auto piece = static_cast<size_t> (std::max (1, maximumBlockSize));
+    oversampler.reset();
+
+    for (size_t start = 0; start < static_cast<size_t> (length); start += piece)
+    {
+        juce::dsp::AudioBlock<float> block (impulse);
+        auto part = block.getSubBlock (start, std::min (piece, static_cast<size_t> (length) - start));
+        oversampler.processSamplesUp (part);
+        oversampler.processSamplesDown (part);
+    }
+
+    oversampler.reset();
+
+    const auto* h = impulse.getReadPointer (0);
+    double peak = 0.0;
+    for (int i = 0; i < length; ++i)
+        peak = std::max (peak, std::abs (static_cast<double> (h[i])));
+
+    int end = length;
+    while (end > 1 && std::abs (static_cast<double> (h[end - 1])) < threshold * peak)
+        --end;
+
+    return { h, h + end };
+}
+
+void RoundTripFilter::prepare (const std::vector<double>& response, int numChannels, int latencyInSamples)
+{
+    numTaps = static_cast<int> (response.size());
+    latency = std::clamp (latencyInSamples, 0, std::max (0, numTaps - 1));
+    reversedTaps.assign (response.rbegin(), response.rend());
+
+    const auto lineLength = static_cast<size_t> (std::max (0, numTaps - 1) + chunk) + round_trip::kernels::linePadding;
+    lines.assign (static_cast<size_t> (std::max (0, numChannels)), std::vector<double> (lineLength, 0.0));
+}
+
+void RoundTripFilter::reset() noexcept
+{
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0);
+}
+
+void RoundTripFilter::forgetNonFiniteInput() noexcept
+{
+    for (auto& line : lines)
+        for (auto& sample : line)
+            if (! std::isfinite (sample))
+                sample = 0.0;
+}
+
+void RoundTripFilter::process (int channel, const float* input, float* roundTrip, float* delayed,
+                               int numSamples) noexcept
+{
+    if (channel < 0 || static_cast<size_t> (channel) >= lines.size() || numTaps == 0)
+    {
+        // Never prepared for this channel: nothing has come in, so silence goes out.
+        for (auto* out : { roundTrip, delayed })
+            if (out != nullptr)
+                std::fill_n (out, std::max (0, numSamples), 0.0f);
+        return;
+    }
+
+    auto* line = lines[static_cast<size_t> (channel)].data();
+    const auto history = numTaps - 1;
+    const auto convolve = round_trip::kernels::convolver();
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const auto count = std::min (chunk, numSamples - start);
+        auto* fresh = line + history;
+
+        // Every input sample enters the line before any output of the same stretch is written,
+        // so an output may be the input itself.
+        for (int j = 0; j < count; ++j)
+            fresh[j] = static_cast<double> (input[start + j]);
+
+        if (delayed != nullptr)
+            for (int j = 0; j < count; ++j)
+                delayed[start + j] = static_cast<float> (fresh[j - latency]);
+
+        if (roundTrip != nullptr)
+            convolve (line, reversedTaps.data(), static_cast<size_t> (numTaps), roundTrip + start,
+                      static_cast<size_t> (count));
+
+        std::copy (line + count, line + count + history, line);
+    }
+}

@@ -1,0 +1,182 @@
+// The filter that stands in for the oversampler's round trip, checked against a real round trip
+// of the processor's oversampler configuration, and the delayed input it gives alongside.
+#include "ProcessorTestHelpers.h"
+#include "RoundTripFilter.h"
+#include "RoundTripKernels.h"
+#include "VectorDispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <random>
+
+using namespace testing_helpers;
+
+namespace
+{
+    using Oversampler = juce::dsp::Oversampling<float>;
+
+    std::vector<double> measuredResponse (int maximumBlockSize = 512)
+    {
+        Oversampler spare (2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false);
+        spare.initProcessing (static_cast<size_t> (maximumBlockSize));
+        return RoundTripFilter::measureResponse (spare, 2, maximumBlockSize);
+    }
+
+    int latencyOfTheOversampler()
+    {
+        Oversampler spare (2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false);
+        return static_cast<int> (spare.getLatencyInSamples());
+    }
+
+    juce::AudioBuffer<float> fullScaleNoise (int channels, int length, unsigned seed)
+    {
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+        juce::AudioBuffer<float> noise (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                noise.setSample (ch, i, uniform (random));
+        return noise;
+    }
+
+    // Runs a stream through the filter in blocks of random sizes from 1 to maxBlock, giving the
+    // round trip and the delayed input of every sample.
+    std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> filterInBlocks (RoundTripFilter& filter,
+                                                                                 const juce::AudioBuffer<float>& stream,
+                                                                                 int maxBlock, unsigned seed)
+    {
+        auto roundTrip = stream;
+        auto delayed = stream;
+        std::mt19937 random (seed);
+
+        for (int start = 0; start < stream.getNumSamples();)
+        {
+            const auto n = std::min (1 + static_cast<int> (random() % static_cast<unsigned> (maxBlock)), stream.getNumSamples() - start);
+            for (int ch = 0; ch < stream.getNumChannels(); ++ch)
+                filter.process (ch, stream.getReadPointer (ch, start), roundTrip.getWritePointer (ch, start),
+                                delayed.getWritePointer (ch, start), n);
+            start += n;
+        }
+
+        return { roundTrip, delayed };
+    }
+} // namespace
+
+TEST (RoundTripFilter, ResponseIsTheOversamplersRoundTripAndDiesAwayWithinAFewHundredSamples)
+{
+    const auto response = measuredResponse();
+    const auto latency = latencyOfTheOversampler();
+
+    // Its peak sits at the latency, its taps sum to unity gain at DC, and it is the same however
+    // the measurement was cut into blocks.
+    ASSERT_GT (response.size(), static_cast<size_t> (latency + 1));
+    EXPECT_LT (response.size(), 400u);
+    const auto peak = std::max_element (response.begin(), response.end(),
+                                        [] (double a, double b) { return std::abs (a) < std::abs (b); });
+    EXPECT_NEAR (static_cast<double> (peak - response.begin()), latency, 1.0);
+    double sum = 0.0;
+    for (auto tap : response)
+        sum += tap;
+    EXPECT_NEAR (sum, 1.0, 1.0e-5);
+    for (const int pieces : { 1, 37 })
+    {
+        // Cut differently, the float arithmetic rounds a little differently, which may move the
+        // cut-off by a tap or two in the tail, far below anything audible.
+        const auto again = measuredResponse (pieces);
+        EXPECT_NEAR (static_cast<double> (again.size()), static_cast<double> (response.size()), 4.0);
+        for (size_t i = 0; i < std::min (again.size(), response.size()); ++i)
+            EXPECT_NEAR (again[i], response[i], 2.0e-7) << "tap " << i << ", measured in pieces of " << pieces;
+    }
+}
+
+// The heart of the matter: on full-scale noise, in blocks of any size, mono and stereo, the filter
+// gives what a real round trip gives, and the delayed input bit for bit.
+TEST (RoundTripFilter, MatchesARealRoundTripAndDelaysTheInputExactly)
+{
+    const auto response = measuredResponse();
+    const auto latency = latencyOfTheOversampler();
+    double largest = 0.0;
+
+    for (const int channels : { 1, 2 })
+        for (const int maxBlock : { 1, 7, 512, 1500 })
+        {
+            SCOPED_TRACE (::testing::Message() << channels << " channels, blocks up to " << maxBlock);
+            RoundTripFilter filter;
+            filter.prepare (response, 2, latency);
+
+            const auto noise = fullScaleNoise (channels, 12000, static_cast<unsigned> (maxBlock + channels));
+            const auto [roundTrip, delayed] = filterInBlocks (filter, noise, maxBlock, static_cast<unsigned> (maxBlock));
+
+            const auto difference = largestDifference (roundTrip, roundTripCopy (noise));
+            largest = std::max (largest, difference);
+            EXPECT_LE (difference, 1.0e-6);
+            EXPECT_TRUE (buffersIdentical (delayed, delayedCopy (noise, latency)));
+        }
+
+    RecordProperty ("largestDeviation", ::testing::PrintToString (largest));
+    std::cout << "largest deviation from a real round trip on full-scale noise: " << largest << "\n";
+}
+
+TEST (RoundTripFilter, ResetForgetsTheHistoryAndAnUnpreparedChannelGivesSilence)
+{
+    const auto response = measuredResponse();
+    RoundTripFilter filter;
+    filter.prepare (response, 1, latencyOfTheOversampler());
+
+    const auto noise = fullScaleNoise (1, 600, 3);
+    filterInBlocks (filter, noise, 600, 1);
+    filter.reset();
+
+    RoundTripFilter fresh;
+    fresh.prepare (response, 1, latencyOfTheOversampler());
+    const auto afterReset = filterInBlocks (filter, noise, 600, 2);
+    const auto fromFresh = filterInBlocks (fresh, noise, 600, 2);
+    EXPECT_TRUE (buffersIdentical (afterReset.first, fromFresh.first));
+    EXPECT_TRUE (buffersIdentical (afterReset.second, fromFresh.second));
+
+    // Channel 1 was never prepared.
+    std::vector<float> in (64, 0.5f), out (64, 1.0f), delayed (64, 1.0f);
+    filter.process (1, in.data(), out.data(), delayed.data(), 64);
+    EXPECT_EQ (out, std::vector<float> (64, 0.0f));
+    EXPECT_EQ (delayed, std::vector<float> (64, 0.0f));
+}
+
+// Every instruction set this machine has gives the plain loop's sums, over every length of a
+// tile's tail, so a machine with fewer of them hears the same.
+TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
+{
+    using vector_dispatch::Level;
+    const auto response = measuredResponse();
+    const std::vector<double> taps (response.rbegin(), response.rend());
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+
+    constexpr size_t maxCount = 70;
+    std::vector<double> line (maxCount + taps.size() - 1 + round_trip::kernels::linePadding);
+    for (auto& sample : line)
+        sample = static_cast<double> (static_cast<float> (uniform (random)));
+
+    for (const auto level : { Level::avx512, Level::avx2, Level::sse4, Level::none })
+    {
+        if (! vector_dispatch::supports (level))
+            continue;
+
+        SCOPED_TRACE (vector_dispatch::nameOf (level));
+        vector_dispatch::limitLevel (level);
+        const auto convolve = round_trip::kernels::convolver();
+
+        for (size_t count = 1; count <= maxCount; ++count)
+        {
+            std::vector<float> expected (count), actual (count + 1, 42.0f);
+            round_trip::kernels::convolvePerSample (line.data(), taps.data(), taps.size(), expected.data(), count);
+            convolve (line.data(), taps.data(), taps.size(), actual.data(), count);
+
+            for (size_t j = 0; j < count; ++j)
+                ASSERT_NEAR (actual[j], expected[j], 1.0e-7) << "count " << count << ", sample " << j;
+            ASSERT_EQ (actual[count], 42.0f) << "wrote past the end, count " << count;
+        }
+    }
+
+    vector_dispatch::limitLevel (Level::avx512);
+}
