@@ -9,7 +9,7 @@ std::vector<double> RoundTripFilter::measureResponse (juce::dsp::Oversampling<fl
 {
     // Long enough for the response to die away well below float resolution.
     constexpr int length = 1024;
-    constexpr double threshold = 1.0e-8;
+    constexpr double threshold = 3.0e-8;
 
     juce::AudioBuffer<float> impulse (std::max (1, numChannels), length);
     impulse.clear();

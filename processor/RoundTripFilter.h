@@ -14,7 +14,7 @@
 class RoundTripFilter
 {
 public:
-    // The round trip's impulse response up to where it falls below 1e-8 of its peak, measured by
+    // The round trip's impulse response up to where it falls below 3e-8 of its peak, measured by
     // sending a unit impulse through every channel of the given oversampler, which must be
     // initialised for blocks of maximumBlockSize samples; it is left reset. Allocates.
     static std::vector<double> measureResponse (juce::dsp::Oversampling<float>& oversampler, int numChannels,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <iostream>
 #include <random>
 
@@ -179,4 +180,26 @@ TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
     }
 
     vector_dispatch::limitLevel (Level::avx512);
+}
+
+// The round trip keeps the level of everything in the audio band and, like the coloured audio,
+// falls off only just below half the rate: a dry signal through it sounds like the input.
+TEST (RoundTripFilter, IsFlatThroughTheAudioBandAndFiltersAboveIt)
+{
+    const auto response = measuredResponse();
+
+    auto levelAt = [&] (double fractionOfRate)
+    {
+        std::complex<double> sum;
+        for (size_t i = 0; i < response.size(); ++i)
+            sum += response[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * fractionOfRate * static_cast<double> (i));
+        return juce::Decibels::gainToDecibels (std::abs (sum), -300.0);
+    };
+
+    // Up to 0.46 of the rate (22 kHz at 48 kHz, 20.3 kHz at 44.1 kHz) within 0.01 dB.
+    for (int step = 0; step <= 92; ++step)
+        EXPECT_NEAR (levelAt (step * 0.005), 0.0, 0.01) << step * 0.005 << " of the rate";
+
+    // The last stretch below half the rate is the oversampler's transition band.
+    EXPECT_LT (levelAt (0.495), -0.5);
 }
