@@ -22,7 +22,14 @@ using DF = hn::Rebind<float, D>;
 using V = hn::Vec<D>;
 
 constexpr std::size_t maxLanes = 8;
+// Vectors of sums per tile: as many as keep the multiply-adds busy without running out of
+// registers (AVX-512 has 32 of them, the others 16).
+#if HWY_TARGET == HWY_AVX3
+constexpr std::size_t vectorsPerTile = 8;
+#else
 constexpr std::size_t vectorsPerTile = 4;
+#endif
+constexpr std::size_t mostVectorsPerTile = 8;
 
 // Rounds the lanes of y to float into out[0 … count).
 HWY_INLINE void store (V y, float* out, std::size_t count)
@@ -41,7 +48,7 @@ HWY_INLINE void store (V y, float* out, std::size_t count)
     std::copy_n (lanes, count, out);
 }
 
-// Output samples are worked out a tile at a time, four vectors of them, each lane summing its own
+// Output samples are worked out a tile at a time, a few vectors of them, each lane summing its own
 // products tap after tap: the taps are read once per tile and the sums stay in registers.
 void convolve (const double* line, const double* reversedTaps, std::size_t numTaps, float* out,
                std::size_t count) noexcept
@@ -49,31 +56,24 @@ void convolve (const double* line, const double* reversedTaps, std::size_t numTa
     const D d;
     const auto lanes = hn::Lanes (d);
     const auto tile = vectorsPerTile * lanes;
-    static_assert (vectorsPerTile * maxLanes <= linePadding);
+    static_assert (mostVectorsPerTile * maxLanes <= linePadding);
 
     for (std::size_t start = 0; start < count; start += tile)
     {
-        auto s0 = hn::Zero (d), s1 = hn::Zero (d), s2 = hn::Zero (d), s3 = hn::Zero (d);
+        V sums[vectorsPerTile];
+        for (auto& sum : sums)
+            sum = hn::Zero (d);
         const auto* x = line + start;
 
         for (std::size_t i = 0; i < numTaps; ++i)
         {
             const auto tap = hn::Set (d, reversedTaps[i]);
-            s0 = hn::MulAdd (tap, hn::LoadU (d, x + i), s0);
-            s1 = hn::MulAdd (tap, hn::LoadU (d, x + i + lanes), s1);
-            s2 = hn::MulAdd (tap, hn::LoadU (d, x + i + 2 * lanes), s2);
-            s3 = hn::MulAdd (tap, hn::LoadU (d, x + i + 3 * lanes), s3);
+            for (std::size_t v = 0; v < vectorsPerTile; ++v)
+                sums[v] = hn::MulAdd (tap, hn::LoadU (d, x + i + v * lanes), sums[v]);
         }
 
-        const auto remaining = count - start;
-        auto* o = out + start;
-        store (s0, o, remaining);
-        if (remaining > lanes)
-            store (s1, o + lanes, remaining - lanes);
-        if (remaining > 2 * lanes)
-            store (s2, o + 2 * lanes, remaining - 2 * lanes);
-        if (remaining > 3 * lanes)
-            store (s3, o + 3 * lanes, remaining - 3 * lanes);
+        for (std::size_t v = 0; v < vectorsPerTile && start + v * lanes < count; ++v)
+            store (sums[v], out + start + v * lanes, count - start - v * lanes);
     }
 }
 } // namespace round_trip::kernels::HWY_NAMESPACE

@@ -8,7 +8,7 @@ namespace round_trip::kernels
 {
     // How many doubles past the last one that the convolution needs a line may be read, so that
     // the vector code can always load whole vectors. The values read there do not matter.
-    constexpr std::size_t linePadding = 32;
+    constexpr std::size_t linePadding = 64;
 
     // out[j] = Σ reversedTaps[i]·line[j + i] over i < numTaps, for j < count, in double, each
     // rounded to float. The line holds count + numTaps − 1 samples (and linePadding more readable
