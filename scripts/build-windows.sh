@@ -5,8 +5,9 @@
 # Usage: scripts/build-windows.sh [target...]   (default: the two deliverables)
 #
 # libpng and libjpeg-turbo are built static from the original tarballs of Debian's own source
-# packages, fetched once into build-windows/codec-sources/ and installed into
-# build-windows/codecs/; zlib comes from Debian's mingw-w64 package.
+# packages of the running release (scripts/fetch-codec-sources.sh), fetched once into
+# build-windows/codec-sources/ and installed into build-windows/codecs/; zlib comes from Debian's
+# mingw-w64 package.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,66 +17,6 @@ prefix="$build_dir/codecs"
 toolchain="$root/cmake/WindowsCrossToolchain.cmake"
 
 "$root/scripts/install-dependencies.sh" windows
-
-# Writes a deb-src list for the Debian release this machine runs, from the archives its own apt
-# sources already name, so that the source packages come from the same place as the binaries.
-write_source_list() {
-    local codename
-    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-    {
-        if [ -f /etc/apt/sources.list ]; then
-            awk -v suite="$codename" '$1 == "deb" && $0 ~ (" " suite " ") { $1 = "deb-src"; print }' \
-                /etc/apt/sources.list
-        fi
-        for file in /etc/apt/sources.list.d/*.sources; do
-            [ -f "$file" ] || continue
-            # One deb822 stanza per paragraph; keep those whose Suites hold the release itself.
-            awk -v suite="$codename" '
-                BEGIN { RS = ""; FS = "\n" }
-                {
-                    uris = ""; suites = ""; components = ""; signed = ""; deb = 0
-                    for (i = 1; i <= NF; ++i) {
-                        if ($i ~ /^Types:/ && $i ~ /[[:space:]]deb([[:space:]]|$)/) deb = 1
-                        else if ($i ~ /^URIs:/) { uris = $i; sub(/^URIs:[[:space:]]*/, "", uris) }
-                        else if ($i ~ /^Suites:/) { suites = $i; sub(/^Suites:[[:space:]]*/, "", suites) }
-                        else if ($i ~ /^Components:/) { components = $i; sub(/^Components:[[:space:]]*/, "", components) }
-                        else if ($i ~ /^Signed-By:/) { signed = $i; sub(/^Signed-By:[[:space:]]*/, "", signed) }
-                    }
-                    if (! deb || (" " suites " ") !~ (" " suite " ")) next
-                    n = split(uris, list, /[[:space:]]+/)
-                    for (j = 1; j <= n; ++j)
-                        printf "deb-src %s%s %s %s\n", (signed == "" ? "" : "[signed-by=" signed "] "), list[j], suite, components
-                }' "$file"
-        done
-    }
-}
-
-# Fetches the source package's files into the cache unless its original tarball is there already.
-fetch_source() {
-    local package="$1" pattern="$2"
-    if compgen -G "$sources_dir/$pattern" >/dev/null; then
-        return
-    fi
-
-    local apt_dir="$sources_dir/apt"
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    write_source_list >"$apt_dir/sources.list"
-    if [ ! -s "$apt_dir/sources.list" ]; then
-        echo "No Debian archive for this release in the apt sources; cannot fetch $package." >&2
-        exit 1
-    fi
-
-    # A private list and cache folder: the machine's own apt state is left as it is.
-    local apt_options=(
-        -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
-        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-        -o "APT::Sandbox::User=root")
-    if [ ! -e "$apt_dir/updated" ]; then
-        apt-get "${apt_options[@]}" update
-        touch "$apt_dir/updated"
-    fi
-    (cd "$sources_dir" && apt-get "${apt_options[@]}" source --download-only "$package")
-}
 
 # Unpacks an original tarball, builds only its static library with the cross toolchain and copies
 # the library and the named headers (from the source, else from the build folder) into the prefix.
@@ -112,8 +53,7 @@ build_codec() {
 
 mkdir -p "$sources_dir" "$prefix"
 
-fetch_source libpng1.6 'libpng1.6_*.orig.tar.*'
-fetch_source libjpeg-turbo 'libjpeg-turbo_*.orig.tar.*'
+"$root/scripts/fetch-codec-sources.sh" "$sources_dir" libpng1.6 libjpeg-turbo
 
 build_codec 'libpng1.6_*.orig.tar.*' png_static libpng16.a "png.h pngconf.h pnglibconf.h" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF

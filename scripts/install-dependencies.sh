@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Zorvaplex needs, skipping the ones
-# that are already there. Run as root (or through sudo).
+# that are already there. Run as the user who builds: the installing goes through sudo (as root,
+# directly).
 #
 # Usage: scripts/install-dependencies.sh [windows]
 #   With "windows": the packages for cross-building the Windows deliverables and testing them
@@ -40,10 +41,15 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-    sudo=sudo
-else
-    sudo=
+    if ! command -v sudo >/dev/null; then
+        echo "Installing packages needs root, and sudo is not installed. As root, run:" >&2
+        echo "    apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo=(sudo)
 fi
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update
+# Through env, because sudo does not pass the caller's environment on.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

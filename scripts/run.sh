@@ -14,6 +14,10 @@ mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/Zorvaplex.vst3"
 cp -R "$artefacts/VST3/Zorvaplex.vst3" "$HOME/.vst3/"
 echo "Installed the plug-in: $HOME/.vst3/Zorvaplex.vst3"
+if [ "$(id -u)" -eq 0 ]; then
+    echo "That is root's own plug-in folder; a DAW run by another user looks in that user's ~/.vst3/."
+    echo "To install it for a user, run scripts/run.sh as that user."
+fi
 
 program="$artefacts/Standalone/Zorvaplex"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -192,3 +192,36 @@ TEST_F (EditorTest, WaveformViewTakesTheLastPreparedSampleRate)
     tick();
     EXPECT_EQ (editor->waveformView.sampleRate, 96000.0);
 }
+
+// The FIFOs are rings of ZorvaplexAudioProcessor::fifoSize samples: a tick whose read reaches past
+// the end of the ring gets the samples in two parts, and the view must receive both, in order.
+TEST_F (EditorTest, ReadsAcrossTheEndOfTheFifoRingKeepEverySampleInOrder)
+{
+    constexpr int chunk = 3000;
+    constexpr int numChunks = 14;
+    static_assert (chunk <= ZorvaplexAudioProcessorEditor::maxSamplesPerTick);
+    static_assert (chunk * numChunks > ZorvaplexAudioProcessor::fifoSize + chunk);
+    static_assert (ZorvaplexAudioProcessor::fifoSize % chunk != 0, "one read must straddle the end");
+
+    // Input sample k is k / 65536, output sample k is k / 65536 - 0.75: all distinct and exact.
+    for (int c = 0; c < numChunks; ++c)
+    {
+        const auto first = (float) (c * chunk) / 65536.0f;
+        feed (processor.inputFifo, processor.inputFifoBuffer.data(), chunk, first);
+        feed (processor.outputFifo, processor.outputFifoBuffer.data(), chunk, first - 0.75f);
+
+        tick();
+        ASSERT_EQ (processor.inputFifo.getNumReady(), 0) << "chunk " << c;
+        ASSERT_EQ (processor.outputFifo.getNumReady(), 0) << "chunk " << c;
+        ASSERT_EQ (editor->waveformView.filled, (c + 1) * chunk) << "chunk " << c;
+    }
+
+    const auto pairs = heldPairs (editor->waveformView);
+    ASSERT_EQ (pairs.size(), (size_t) (chunk * numChunks));
+
+    for (size_t k = 0; k < pairs.size(); ++k)
+    {
+        ASSERT_EQ (pairs[k].first, (float) k / 65536.0f) << "input sample " << k;
+        ASSERT_EQ (pairs[k].second, (float) k / 65536.0f - 0.75f) << "output sample " << k;
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace
@@ -351,3 +352,54 @@ TEST_P (StateValues, NonFiniteAndOutOfRangeValuesNeverReachTheParameters)
 INSTANTIATE_TEST_SUITE_P (ChoiceSwitchGainPercentageCrossoverBand, StateValues,
                           ::testing::ValuesIn (hostile_states::valueParameterIds),
                           [] (const ::testing::TestParamInfo<const char*>& parameter) { return std::string (parameter.param); });
+
+// A stored value is read only when the whole text is a plain decimal number, as JUCE writes one:
+// blanks around it, a sign, digits with at most one point and an exponent are fine; anything
+// before or after it makes the text not a number, and the parameter gets its default, exactly as
+// for a word. (JUCE on its own would read "12abc" as 12 and "0x10" as 0.)
+TEST (StateValueText, OnlyAWholeDecimalNumberIsRead)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<float> value; // nothing: the text is not a number, "mix" gets its default
+    };
+
+    const Case cases[] {
+        // Numbers.
+        { "12", 12.0f },         { " 12", 12.0f },        { "12 ", 12.0f },        { "\t12\r\n", 12.0f },
+        { "+12", 12.0f },        { "-0", 0.0f },          { ".5", 0.5f },          { "12.", 12.0f },
+        { "1.2e1", 12.0f },      { "1E1", 10.0f },        { "120e-1", 12.0f },     { "0012.50", 12.5f },
+        // Numbers beyond the range, brought to its nearer end; too large for a double still has a side.
+        { "1e3", 100.0f },       { "-1e3", 0.0f },        { "1e400", 100.0f },     { "-1e400", 0.0f },
+        // Text after a number.
+        { "12abc", {} },         { "12 abc", {} },        { "1e3x", {} },          { "12%", {} },
+        { "1.2.3", {} },         { "1,5", {} },           { "12-", {} },           { "1e", {} },
+        { "1e+", {} },           { "12\xc2\xa0", {} },
+        // Text before a number, or no number at all.
+        { "abc", {} },           { "0x10", {} },          { "x12", {} },           { "--12", {} },
+        { "+-12", {} },          { ".", {} },             { "e5", {} },            { "", {} },
+        { " ", {} },             { "\xc2\xa0" "12", {} }, { "\xd9\xa1\xd9\xa2", {} }, // no-break space, Arabic-Indic digits
+        // Not finite.
+        { "nan", {} },           { "NaN", {} },           { "inf", {} },           { "-inf", {} },
+        { "Infinity", {} },
+    };
+
+    ZorvaplexAudioProcessor source;
+    setParameter (source, "mix", 30.0f);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    ZorvaplexAudioProcessor fresh;
+    const auto defaultMix = rawValue (fresh, "mix");
+    ASSERT_NE (defaultMix, 30.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "mix = \"" << c.text << "\"");
+        ZorvaplexAudioProcessor processor;
+        setParameter (processor, "mix", 50.0f);
+        restore (processor, hostile_states::withValue (state.getData(), state.getSize(), "mix", juce::String::fromUTF8 (c.text)));
+        EXPECT_FLOAT_EQ (rawValue (processor, "mix"), c.value.value_or (defaultMix));
+    }
+}
