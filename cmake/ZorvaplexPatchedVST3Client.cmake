@@ -23,6 +23,12 @@ function(zorvaplex_use_patched_vst3_client)
     set(wrapper "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
     set(patched "${CMAKE_CURRENT_BINARY_DIR}/patched-vst3-client/juce_VST3_Wrapper.cpp")
 
+    if(NOT EXISTS "${wrapper}")
+        message(FATAL_ERROR "${wrapper} does not exist: this JUCE keeps its VST3 client elsewhere. Find "
+                            "the code that restores the component state and update "
+                            "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+    endif()
+
     # Debian's copy has CRLF line ends; the texts below are matched with plain LF ones.
     file(READ "${wrapper}" source)
     string(REPLACE "\r\n" "\n" source "${source}")
