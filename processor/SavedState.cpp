@@ -264,6 +264,12 @@ namespace
                 if (! isNameChar (*p))
                     return false;
 
+                // JUCE decodes an attribute named "base64:..." into binary data whose size it takes
+                // from the text itself. The plug-in never writes binary properties, so a state that
+                // holds one is not its own.
+                if (startsWithIgnoringCase ("base64:"))
+                    return false;
+
                 skipName();
                 skipSpaces();
 

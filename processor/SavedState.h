@@ -15,8 +15,8 @@ namespace saved_state
     // JUCE's binary XML (magic number, text length, UTF-8 text), read like
     // AudioProcessor::getXmlFromBinary, except that the text is first checked without recursion:
     // it must be valid UTF-8 holding one plain element tree (elements, attributes, text, comments,
-    // CDATA and the predefined entities; no DOCTYPE) at most maximumDepth levels deep. Anything
-    // else gives nullptr, like a blob of the wrong kind.
+    // CDATA and the predefined entities; no DOCTYPE) at most maximumDepth levels deep, with no
+    // binary ("base64:...") attributes. Anything else gives nullptr, like a blob of the wrong kind.
     std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
     // The check readXml makes on the text of the blob, on its own.

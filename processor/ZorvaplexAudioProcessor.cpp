@@ -67,32 +67,41 @@ void ZorvaplexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void ZorvaplexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A saved state is outside input: too deep a nesting is refused before anything recursive
-    // reads it, and values that are not numbers never reach the parameters.
-    const auto xml = saved_state::readXml (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        return;
-
-    auto restored = juce::ValueTree::fromXml (*xml);
-    saved_state::sanitiseParameterValues (restored, apvts);
-
-    // A saved state that lacks some parameter leaves it where it is. JUCE 7 would reset such a
-    // parameter to its default, so its current value is written into the tree first.
-    for (auto* parameter : getParameters())
+    // reads it, and values that are not numbers never reach the parameters. Nothing that goes
+    // wrong while reading one (JUCE's XML and value tree code may throw, std::bad_alloc among
+    // others) may leave this function, because a host does not expect it and ends: a state that
+    // throws is ignored as a whole.
+    try
     {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        const auto xml = saved_state::readXml (data, sizeInBytes);
+
+        if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+            return;
+
+        auto restored = juce::ValueTree::fromXml (*xml);
+        saved_state::sanitiseParameterValues (restored, apvts);
+
+        // A saved state that lacks some parameter leaves it where it is. JUCE 7 would reset such a
+        // parameter to its default, so its current value is written into the tree first.
+        for (auto* parameter : getParameters())
         {
-            const auto& id = ranged->getParameterID();
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            {
+                const auto& id = ranged->getParameterID();
 
-            if (! restored.getChildWithProperty ("id", id).isValid())
-                restored.appendChild (juce::ValueTree ("PARAM", {}, {})
-                                          .setProperty ("id", id, nullptr)
-                                          .setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr),
-                                      nullptr);
+                if (! restored.getChildWithProperty ("id", id).isValid())
+                    restored.appendChild (juce::ValueTree ("PARAM", {}, {})
+                                              .setProperty ("id", id, nullptr)
+                                              .setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr),
+                                          nullptr);
+            }
         }
-    }
 
-    apvts.replaceState (restored);
+        apvts.replaceState (restored);
+    }
+    catch (...)
+    {
+    }
 }
 
 bool ZorvaplexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -92,6 +92,42 @@ namespace hostile_states
     // A choice, a switch, a gain, a percentage, a crossover and a band parameter.
     inline const char* const valueParameterIds[] = { "zorva", "multiband", "input_gain", "mix", "xover_lo", "band2_drive" };
 
+    // States with binary attributes, which JUCE's ValueTree::fromXml decodes into memory sized by
+    // the number before the dot. The plug-in never writes one, so each is refused as a whole: none
+    // sets "drive" to 3.
+    struct BinaryAttributeState
+    {
+        const char* name;
+        const char* text;
+    };
+
+    inline const BinaryAttributeState binaryAttributeStates[] = {
+        { "a negative size", "<ZorvaplexParams><PARAM id=\"drive\" base64:value=\"-1.AAAA\"/></ZorvaplexParams>" },
+        { "a size beyond 32 bits", "<ZorvaplexParams><PARAM id=\"drive\" base64:value=\"3000000000.AAAA\"/></ZorvaplexParams>" },
+        { "a size of 2 GB", "<ZorvaplexParams><PARAM id=\"drive\" base64:value=\"2000000000.AAAA\"/></ZorvaplexParams>" },
+        { "an honest small size", "<ZorvaplexParams><PARAM id=\"drive\" value=\"3.0\" base64:extra=\"3.AAAA\"/></ZorvaplexParams>" },
+        { "on the root element",
+          "<ZorvaplexParams base64:x=\"2000000000.AAAA\"><PARAM id=\"drive\" value=\"3.0\"/></ZorvaplexParams>" },
+        { "after an ordinary attribute, in single quotes",
+          "<ZorvaplexParams><PARAM id=\"drive\" value=\"3.0\" base64:value='-1.AAAA'/></ZorvaplexParams>" },
+    };
+
+    // JUCE's VST3 client ends the component state with a trailer: a zero uint64, private data, the
+    // private data's length as a little-endian uint64 and the text "JUCEPrivateData". This appends
+    // such a trailer to a state, with the given private data and a length that may lie.
+    inline juce::MemoryBlock withPrivateDataTrailer (const juce::MemoryBlock& state, const juce::MemoryBlock& privateData,
+                                                     juce::uint64 claimedLength)
+    {
+        juce::MemoryBlock block (state);
+        juce::MemoryOutputStream out (block, true);
+        out.writeInt64 (0);
+        out.write (privateData.getData(), privateData.getSize());
+        out.writeInt64 (static_cast<juce::int64> (claimedLength));
+        out << "JUCEPrivateData";
+        out.flush();
+        return block;
+    }
+
     // The same binary state with one PARAM's value attribute replaced by the text. Whatever follows
     // the XML in the blob is left out.
     inline juce::MemoryBlock withValue (const void* state, size_t size, const juce::String& id, const juce::String& text)

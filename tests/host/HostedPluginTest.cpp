@@ -13,6 +13,7 @@
 #include <pluginterfaces/vst/ivstunits.h>
 #pragma GCC diagnostic pop
 
+#include "ComponentState.h"
 #include "HostTestSupport.h"
 #include "HostileStates.h"
 #include "ReferenceRendering.h"
@@ -594,35 +595,6 @@ TEST_F (HostedPlugin, QuietSinesKeepTheirLevelAcrossTheSpectrumUpToTheTopOctave)
 
 namespace
 {
-    // What JUCE's VST3 host stores for a plug-in: the component's chunk, in base64, inside an XML
-    // element. Only the plug-in reads the chunk, so the host's own XML stays shallow.
-    juce::MemoryBlock hostStateAround (const juce::MemoryBlock& componentChunk)
-    {
-        juce::XmlElement state ("VST3PluginState");
-        state.createNewChildElement ("IComponent")->addTextElement (componentChunk.toBase64Encoding());
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (state, block);
-        return block;
-    }
-
-    juce::MemoryBlock componentChunkOf (const juce::MemoryBlock& hostState)
-    {
-        const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-        juce::MemoryBlock chunk;
-
-        if (head == nullptr || head->getChildByName ("IComponent") == nullptr
-            || ! chunk.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
-            throw std::runtime_error ("the host state holds no component chunk");
-
-        return chunk;
-    }
-
-    void restoreChunk (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentChunk)
-    {
-        const auto state = hostStateAround (componentChunk);
-        plugin.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    }
-
     std::vector<float> pluginValues (juce::AudioPluginInstance& plugin)
     {
         std::vector<float> values;

@@ -1,15 +1,19 @@
 // Restores thousands of damaged copies of a real saved state into one processor: flipped bits and
 // bytes, truncations, length fields that lie, duplicated and deleted PARAM elements, deep nesting,
-// very long attribute texts, stray markup and odd values. Nothing may crash, every parameter must
-// stay finite and inside its range, and the processor must still colour audio afterwards.
+// very long attribute texts, binary attributes, stray markup, odd values and JUCE's VST3 trailer
+// with lying lengths. Nothing may crash, stall or allocate beyond what the blob's length could
+// need, every parameter must stay finite and inside its range, and the processor must still colour
+// audio afterwards.
 //
 // The run is seeded, so a failure replays. ZORVAPLEX_FUZZ_BLOBS sets the number of blobs (for a long
 // run by hand) and ZORVAPLEX_FUZZ_SEED the seed.
+#include "AllocationCounter.h"
 #include "HostileStates.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -77,7 +81,7 @@ namespace
 
         void mutateText (std::string& xml)
         {
-            switch (pick (0, 9))
+            switch (pick (0, 10))
             {
                 case 0: // duplicate a PARAM element somewhere between elements
                 {
@@ -146,6 +150,15 @@ namespace
                 case 8: // cut the text
                     xml.resize (somePosition (xml));
                     break;
+                case 9: // a binary attribute, whose text names the size of its data
+                {
+                    static const char* const sizes[] = { "-1", "0", "4", "3000000000", "2000000000", "99999999999999999999" };
+                    const auto at = xml.find (" id=\"", somePosition (xml));
+                    if (at != std::string::npos)
+                        xml.insert (at, std::string (" base64:") + (pick (0, 1) == 0 ? "value" : "x") + "=\""
+                                            + sizes[pickIndex (std::size (sizes))] + ".AAAA\"");
+                    break;
+                }
                 default: // copy a stretch of the text elsewhere
                 {
                     const auto from = somePosition (xml);
@@ -164,7 +177,7 @@ namespace
             if (size < 8)
                 return;
 
-            switch (pick (0, 4))
+            switch (pick (0, 5))
             {
                 case 0: // flip bits
                     for (int i = pick (1, 8); --i >= 0;)
@@ -186,6 +199,13 @@ namespace
                 case 3: // truncate, the frame included
                     blob.setSize (pickIndex (size + 1));
                     break;
+                case 4: // the trailer JUCE's VST3 client appends, with a length that may lie
+                {
+                    const juce::uint64 lengths[] = { 0u, 1u, size, size + 1, juce::uint64 (1) << 20, juce::uint64 (1) << 30,
+                                                     ~juce::uint64 (0) - 22, ~juce::uint64 (0), random() };
+                    blob = hostile_states::withPrivateDataTrailer (blob, {}, lengths[pickIndex (std::size (lengths))]);
+                    break;
+                }
                 default: // append junk
                 {
                     const auto extra = static_cast<size_t> (pick (1, 64));
@@ -201,6 +221,12 @@ namespace
         std::mt19937_64 random;
         std::vector<std::pair<size_t, size_t>> params; // start and length of every PARAM element
     };
+
+    // Generous bounds that only a fault reaches: a state that stalls the host's message thread, or
+    // an allocation far beyond what the text of the state could need.
+    constexpr double stallSeconds = 1.0;
+
+    size_t allocationBound (const juce::MemoryBlock& blob) { return 64 * blob.getSize() + 16 * 1024 * 1024; }
 
     bool allParametersFiniteAndInRange (const ZorvaplexAudioProcessor& processor, juce::String& offender)
     {
@@ -261,11 +287,25 @@ TEST (StateFuzz, DamagedStatesNeverCrashOrLeaveAParameterOutsideItsRange)
     ZorvaplexAudioProcessor processor;
     testing_helpers::prepare (processor, 2, 48000.0, 256);
     const auto started = std::chrono::steady_clock::now();
+    double slowestSeconds = 0.0;
+    size_t largestAllocation = 0;
 
     for (long long i = 0; i < count; ++i)
     {
         const auto blob = mutator.next();
-        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        const auto blobStarted = std::chrono::steady_clock::now();
+        {
+            ScopedAllocationCount allocations;
+            processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+            largestAllocation = std::max (largestAllocation, allocations.largestAllocation());
+
+            // Reading the state allocates by the length of its text, never by a number it names.
+            ASSERT_LT (allocations.largestAllocation(), allocationBound (blob))
+                << "blob " << i << " of seed " << seed << " (" << blob.getSize() << " bytes)";
+        }
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - blobStarted).count();
+        slowestSeconds = std::max (slowestSeconds, seconds);
+        ASSERT_LT (seconds, stallSeconds) << "blob " << i << " of seed " << seed;
 
         juce::String offender;
         ASSERT_TRUE (allParametersFiniteAndInRange (processor, offender))
@@ -278,7 +318,8 @@ TEST (StateFuzz, DamagedStatesNeverCrashOrLeaveAParameterOutsideItsRange)
     }
 
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
-    std::cout << count << " damaged states restored in " << seconds << " s (seed " << seed << ")" << std::endl;
+    std::cout << count << " damaged states restored in " << seconds << " s (seed " << seed << "); the slowest took "
+              << slowestSeconds * 1000.0 << " ms, the largest single allocation was " << largestAllocation << " bytes" << std::endl;
 
     // The same processor takes a good state again and colours audio with it.
     processor.setStateInformation (valid.getData(), static_cast<int> (valid.getSize()));
