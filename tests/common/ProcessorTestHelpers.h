@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OversamplerRoundTrip.h"
 #include "RoundTripFilter.h"
 #include "ZorvaplexAudioProcessor.h"
 
@@ -70,28 +71,6 @@ namespace testing_helpers
             for (int i = delay; i < stream.getNumSamples(); ++i)
                 delayed.setSample (ch, i, static_cast<float> (static_cast<double> (stream.getSample (ch, i - delay)) * gain));
         return delayed;
-    }
-
-    // What the oversampler's round trip (sixteen times up and straight back down, nothing in
-    // between, in the processor's configuration) makes of a stream that starts from silence, each
-    // sample times the gain (in double, rounded to float).
-    inline juce::AudioBuffer<float> roundTripCopy (const juce::AudioBuffer<float>& stream, double gain = 1.0)
-    {
-        using Oversampler = juce::dsp::Oversampling<float>;
-        Oversampler oversampler (static_cast<size_t> (stream.getNumChannels()), 4,
-                                 Oversampler::filterHalfBandPolyphaseIIR, true, false);
-        oversampler.initProcessing (static_cast<size_t> (stream.getNumSamples()));
-        oversampler.reset();
-
-        auto copy = stream;
-        juce::dsp::AudioBlock<float> block (copy);
-        oversampler.processSamplesUp (block);
-        oversampler.processSamplesDown (block);
-
-        for (int ch = 0; ch < copy.getNumChannels(); ++ch)
-            for (int i = 0; i < copy.getNumSamples(); ++i)
-                copy.setSample (ch, i, static_cast<float> (static_cast<double> (copy.getSample (ch, i)) * gain));
-        return copy;
     }
 
     // How many samples back the dry signal's round trip still hears: the length of its measured

@@ -5,17 +5,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-// The VST3 SDK's own interfaces, for the one question JUCE's host does not pass on (the program
-// list). The SDK is the copy inside JUCE's modules; its headers are not held to our warnings.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivstunits.h>
-#pragma GCC diagnostic pop
-
+#include "ComponentInterface.h"
 #include "ComponentState.h"
 #include "HostTestSupport.h"
 #include "HostileStates.h"
+#include "OversamplerRoundTrip.h"
 #include "ReferenceRendering.h"
 
 #include <gtest/gtest.h>
@@ -42,22 +36,7 @@ namespace
     // program-change parameter, which JUCE's VST3 client adds only for more than one program.
     juce::StringArray listedProgramNames (juce::AudioPluginInstance& plugin)
     {
-        struct ComponentFinder : juce::ExtensionsVisitor
-        {
-            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-            Steinberg::Vst::IComponent* component = nullptr;
-        };
-
-        ComponentFinder finder;
-        plugin.getExtensions (finder);
-
-        void* unitInfoInterface = nullptr;
-
-        if (finder.component == nullptr
-            || finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, &unitInfoInterface) != Steinberg::kResultOk)
-            throw std::runtime_error ("the component offers no IUnitInfo");
-
-        auto* unitInfo = static_cast<Steinberg::Vst::IUnitInfo*> (unitInfoInterface);
+        auto* unitInfo = queryComponentInterface<Steinberg::Vst::IUnitInfo> (plugin, "IUnitInfo");
         juce::StringArray names;
 
         for (Steinberg::int32 list = 0; list < unitInfo->getProgramListCount(); ++list)
@@ -328,23 +307,6 @@ TEST_F (HostedPlugin, StateSavedByTheHostRestoresEveryParameterAndTheSound)
 
 namespace
 {
-    // What an oversampler of the plug-in's configuration (sixteen times, polyphase IIR half-band
-    // filters) makes of a stream that starts from silence, sent up and straight back down.
-    juce::AudioBuffer<float> roundTripOf (const juce::AudioBuffer<float>& stream)
-    {
-        using Oversampler = juce::dsp::Oversampling<float>;
-        Oversampler oversampler (static_cast<size_t> (stream.getNumChannels()), 4,
-                                 Oversampler::filterHalfBandPolyphaseIIR, true, false);
-        oversampler.initProcessing (static_cast<size_t> (stream.getNumSamples()));
-        oversampler.reset();
-
-        auto copy = stream;
-        juce::dsp::AudioBlock<float> block (copy);
-        oversampler.processSamplesUp (block);
-        oversampler.processSamplesDown (block);
-        return copy;
-    }
-
     struct PassCase
     {
         const char* description;
@@ -398,7 +360,7 @@ TEST_F (HostedPlugin, GivesTheInputThroughTheOversamplersRoundTripWithNothingMix
     };
 
     const auto input = makeSignal (2, 48000, 48000.0, 11);
-    const auto roundTrip = roundTripOf (input);
+    const auto roundTrip = testing_helpers::roundTripCopy (input);
 
     for (const auto& c : cases)
     {

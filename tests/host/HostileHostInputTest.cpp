@@ -5,16 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The VST3 SDK's own interfaces, to call the plug-in's process() the way a host that skips
-// activation does; JUCE's host processes active instances only. The SDK is the copy inside JUCE's
-// modules; its headers are not held to our warnings.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#pragma GCC diagnostic pop
-
 #include "AllocationCounter.h"
+#include "ComponentInterface.h"
 #include "ComponentState.h"
 #include "HostTestSupport.h"
 #include "HostileStates.h"
@@ -139,26 +131,12 @@ namespace
     public:
         AudioProcessorInterface (juce::AudioPluginInstance& plugin, double sampleRate, int maximumBlockSize)
         {
-            struct ComponentFinder : juce::ExtensionsVisitor
-            {
-                void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-                Steinberg::Vst::IComponent* component = nullptr;
-            };
-
-            ComponentFinder finder;
-            plugin.getExtensions (finder);
-            void* found = nullptr;
-
-            if (finder.component == nullptr
-                || finder.component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, &found) != Steinberg::kResultOk)
-                throw std::runtime_error ("the component offers no IAudioProcessor");
-
-            processor = static_cast<Steinberg::Vst::IAudioProcessor*> (found);
+            processor = queryComponentInterface<Steinberg::Vst::IAudioProcessor> (plugin, "IAudioProcessor");
 
             // JUCE's host activates the audio buses only in prepareToPlay, together with the
             // component; without them JUCE's client leaves the host's output untouched.
             for (const auto direction : { Steinberg::Vst::kInput, Steinberg::Vst::kOutput })
-                if (finder.component->activateBus (Steinberg::Vst::kAudio, direction, 0, true) != Steinberg::kResultOk)
+                if (componentOf (plugin).activateBus (Steinberg::Vst::kAudio, direction, 0, true) != Steinberg::kResultOk)
                     throw std::runtime_error ("the component refused to activate its main buses");
 
             Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, maximumBlockSize, sampleRate };
