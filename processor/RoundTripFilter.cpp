@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-std::vector<double> RoundTripFilter::measureResponse (juce::dsp::Oversampling<float>& oversampler, int numChannels,
+std::vector<float> RoundTripFilter::measureResponse (juce::dsp::Oversampling<float>& oversampler, int numChannels,
                                                      int maximumBlockSize)
 {
     // Long enough for the response to die away well below float resolution.
@@ -42,20 +42,20 @@ std::vector<double> RoundTripFilter::measureResponse (juce::dsp::Oversampling<fl
     return { h, h + end };
 }
 
-void RoundTripFilter::prepare (const std::vector<double>& response, int numChannels, int latencyInSamples)
+void RoundTripFilter::prepare (const std::vector<float>& response, int numChannels, int latencyInSamples)
 {
     numTaps = static_cast<int> (response.size());
     latency = std::clamp (latencyInSamples, 0, std::max (0, numTaps - 1));
     reversedTaps.assign (response.rbegin(), response.rend());
 
     const auto lineLength = static_cast<size_t> (std::max (0, numTaps - 1) + chunk) + round_trip::kernels::linePadding;
-    lines.assign (static_cast<size_t> (std::max (0, numChannels)), std::vector<double> (lineLength, 0.0));
+    lines.assign (static_cast<size_t> (std::max (0, numChannels)), std::vector<float> (lineLength, 0.0f));
 }
 
 void RoundTripFilter::reset() noexcept
 {
     for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0);
+        std::fill (line.begin(), line.end(), 0.0f);
 }
 
 void RoundTripFilter::forgetNonFiniteInput() noexcept
@@ -63,7 +63,7 @@ void RoundTripFilter::forgetNonFiniteInput() noexcept
     for (auto& line : lines)
         for (auto& sample : line)
             if (! std::isfinite (sample))
-                sample = 0.0;
+                sample = 0.0f;
 }
 
 void RoundTripFilter::process (int channel, const float* input, float* roundTrip, float* delayed,
@@ -90,11 +90,11 @@ void RoundTripFilter::process (int channel, const float* input, float* roundTrip
         // Every input sample enters the line before any output of the same stretch is written,
         // so an output may be the input itself.
         for (int j = 0; j < count; ++j)
-            fresh[j] = static_cast<double> (input[start + j]);
+            fresh[j] = input[start + j];
 
         if (delayed != nullptr)
             for (int j = 0; j < count; ++j)
-                delayed[start + j] = static_cast<float> (fresh[j - latency]);
+                delayed[start + j] = fresh[j - latency];
 
         if (roundTrip != nullptr)
             convolve (line, reversedTaps.data(), static_cast<size_t> (numTaps), roundTrip + start,

@@ -17,12 +17,12 @@ public:
     // The round trip's impulse response up to where it falls below 3e-8 of its peak, measured by
     // sending a unit impulse through every channel of the given oversampler, which must be
     // initialised for blocks of maximumBlockSize samples; it is left reset. Allocates.
-    static std::vector<double> measureResponse (juce::dsp::Oversampling<float>& oversampler, int numChannels,
+    static std::vector<float> measureResponse (juce::dsp::Oversampling<float>& oversampler, int numChannels,
                                                 int maximumBlockSize);
 
     // Sizes the lines for the response and the channel count and clears them. The response must
     // be longer than the latency. Allocates: call it from prepareToPlay only.
-    void prepare (const std::vector<double>& response, int numChannels, int latencyInSamples);
+    void prepare (const std::vector<float>& response, int numChannels, int latencyInSamples);
 
     // Forgets everything the lines hold, as if only silence had come in.
     void reset() noexcept;
@@ -43,8 +43,8 @@ private:
     // Samples taken per pass: each pass shifts the history along once.
     static constexpr int chunk = 512;
 
-    std::vector<double> reversedTaps;
-    std::vector<std::vector<double>> lines; // per channel: the last numTaps − 1 inputs, then the chunk
+    std::vector<float> reversedTaps;
+    std::vector<std::vector<float>> lines; // per channel: the last numTaps − 1 inputs, then the chunk
     int numTaps = 0;
     int latency = 0;
 };

@@ -17,65 +17,85 @@ HWY_BEFORE_NAMESPACE();
 namespace round_trip::kernels::HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
-using D = hn::ScalableTag<double>;
-using DF = hn::Rebind<float, D>;
-using V = hn::Vec<D>;
+using DF = hn::ScalableTag<float>;
+using DH = hn::Half<DF>;
+using DD = hn::Repartition<double, DF>;
+using VF = hn::Vec<DF>;
+using VD = hn::Vec<DD>;
 
-constexpr std::size_t maxLanes = 8;
-// Vectors of sums per tile: as many as keep the multiply-adds busy without running out of
-// registers (AVX-512 has 32 of them, the others 16).
-#if HWY_TARGET == HWY_AVX3
-constexpr std::size_t vectorsPerTile = 8;
-#else
+constexpr std::size_t maxHalfLanes = 8;
+// Vectors of outputs per tile: four float vectors, whose sums take eight double vectors, keep the
+// multiply-adds busy and fit the 16 registers of SSE4 and AVX2.
 constexpr std::size_t vectorsPerTile = 4;
-#endif
-constexpr std::size_t mostVectorsPerTile = 8;
+// Taps summed in float before the sum is added in double.
+constexpr std::size_t tapsPerStretch = 16;
 
 // Rounds the lanes of y to float into out[0 … count).
-HWY_INLINE void store (V y, float* out, std::size_t count)
+HWY_INLINE void store (VD y, float* out, std::size_t count)
 {
-    const D d;
-    const DF df;
+    const DH dh;
 
-    if (count >= hn::Lanes (d))
+    if (count >= hn::Lanes (dh))
     {
-        hn::StoreU (hn::DemoteTo (df, y), df, out);
+        hn::StoreU (hn::DemoteTo (dh, y), dh, out);
         return;
     }
 
-    float lanes[maxLanes];
-    hn::StoreU (hn::DemoteTo (df, y), df, lanes);
+    float lanes[maxHalfLanes];
+    hn::StoreU (hn::DemoteTo (dh, y), dh, lanes);
     std::copy_n (lanes, count, out);
 }
 
-// Output samples are worked out a tile at a time, a few vectors of them, each lane summing its own
-// products tap after tap: the taps are read once per tile and the sums stay in registers.
-void convolve (const double* line, const double* reversedTaps, std::size_t numTaps, float* out,
+#if HWY_TARGET == HWY_SCALAR
+// One lane cannot be split into halves; this target is never chosen (convolver() below).
+void convolve (const float*, const float*, std::size_t, float*, std::size_t) noexcept {}
+#else
+// Output samples are worked out a tile at a time, each lane summing its own products tap after
+// tap: the taps are read once per tile and the sums stay in registers.
+void convolve (const float* line, const float* reversedTaps, std::size_t numTaps, float* out,
                std::size_t count) noexcept
 {
-    const D d;
-    const auto lanes = hn::Lanes (d);
+    const DF df;
+    const DH dh;
+    const DD dd;
+    const auto lanes = hn::Lanes (df);
+    const auto halfLanes = hn::Lanes (dh);
     const auto tile = vectorsPerTile * lanes;
-    static_assert (mostVectorsPerTile * maxLanes <= linePadding);
+    static_assert (vectorsPerTile * 2 * maxHalfLanes <= linePadding);
 
     for (std::size_t start = 0; start < count; start += tile)
     {
-        V sums[vectorsPerTile];
+        VD sums[2 * vectorsPerTile];
         for (auto& sum : sums)
-            sum = hn::Zero (d);
+            sum = hn::Zero (dd);
         const auto* x = line + start;
 
-        for (std::size_t i = 0; i < numTaps; ++i)
+        for (std::size_t first = 0; first < numTaps; first += tapsPerStretch)
         {
-            const auto tap = hn::Set (d, reversedTaps[i]);
+            VF stretch[vectorsPerTile];
+            for (auto& part : stretch)
+                part = hn::Zero (df);
+
+            const auto last = std::min (numTaps, first + tapsPerStretch);
+            for (std::size_t i = first; i < last; ++i)
+            {
+                const auto tap = hn::Set (df, reversedTaps[i]);
+                for (std::size_t v = 0; v < vectorsPerTile; ++v)
+                    stretch[v] = hn::MulAdd (tap, hn::LoadU (df, x + i + v * lanes), stretch[v]);
+            }
+
             for (std::size_t v = 0; v < vectorsPerTile; ++v)
-                sums[v] = hn::MulAdd (tap, hn::LoadU (d, x + i + v * lanes), sums[v]);
+            {
+                sums[2 * v] = hn::Add (sums[2 * v], hn::PromoteTo (dd, hn::LowerHalf (dh, stretch[v])));
+                sums[2 * v + 1] = hn::Add (sums[2 * v + 1], hn::PromoteTo (dd, hn::UpperHalf (dh, stretch[v])));
+            }
         }
 
-        for (std::size_t v = 0; v < vectorsPerTile && start + v * lanes < count; ++v)
-            store (sums[v], out + start + v * lanes, count - start - v * lanes);
+        for (std::size_t h = 0; h < 2 * vectorsPerTile && start + h * halfLanes < count; ++h)
+            store (sums[h], out + start + h * halfLanes, count - start - h * halfLanes);
     }
 }
+#endif
 } // namespace round_trip::kernels::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -84,14 +104,14 @@ HWY_AFTER_NAMESPACE();
 
 namespace round_trip::kernels
 {
-void convolvePerSample (const double* line, const double* reversedTaps, std::size_t numTaps, float* out,
+void convolvePerSample (const float* line, const float* reversedTaps, std::size_t numTaps, float* out,
                         std::size_t count) noexcept
 {
     for (std::size_t j = 0; j < count; ++j)
     {
         double sum = 0.0;
         for (std::size_t i = 0; i < numTaps; ++i)
-            sum += reversedTaps[i] * line[j + i];
+            sum += static_cast<double> (reversedTaps[i]) * static_cast<double> (line[j + i]);
         out[j] = static_cast<float> (sum);
     }
 }

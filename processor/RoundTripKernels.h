@@ -6,21 +6,23 @@
 // the instruction set chosen at run time (VectorDispatch.h).
 namespace round_trip::kernels
 {
-    // How many doubles past the last one that the convolution needs a line may be read, so that
+    // How many samples past the last one that the convolution needs a line may be read, so that
     // the vector code can always load whole vectors. The values read there do not matter.
     constexpr std::size_t linePadding = 64;
 
-    // out[j] = Σ reversedTaps[i]·line[j + i] over i < numTaps, for j < count, in double, each
-    // rounded to float. The line holds count + numTaps − 1 samples (and linePadding more readable
-    // doubles after them); out may not overlap it.
-    using Convolve = void (*) (const double* line, const double* reversedTaps, std::size_t numTaps, float* out,
+    // out[j] = Σ reversedTaps[i]·line[j + i] over i < numTaps, for j < count, rounded to float.
+    // The line holds count + numTaps − 1 samples (and linePadding more readable floats after
+    // them); out may not overlap it. Products are summed in float over short stretches of taps and
+    // the stretches in double, which keeps the result within a few float roundings of the exact
+    // sum.
+    using Convolve = void (*) (const float* line, const float* reversedTaps, std::size_t numTaps, float* out,
                                std::size_t count) noexcept;
 
     // The best version the processor runs at the level vector_dispatch allows; the plain loop
     // when it has no vector instruction set.
     Convolve convolver() noexcept;
 
-    // The plain loop, one output sample after another.
-    void convolvePerSample (const double* line, const double* reversedTaps, std::size_t numTaps, float* out,
+    // The plain loop, one output sample after another, summing in double.
+    void convolvePerSample (const float* line, const float* reversedTaps, std::size_t numTaps, float* out,
                             std::size_t count) noexcept;
 } // namespace round_trip::kernels

@@ -17,7 +17,7 @@ namespace
 {
     using Oversampler = juce::dsp::Oversampling<float>;
 
-    std::vector<double> measuredResponse (int maximumBlockSize = 512)
+    std::vector<float> measuredResponse (int maximumBlockSize = 512)
     {
         Oversampler spare (2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false);
         spare.initProcessing (static_cast<size_t> (maximumBlockSize));
@@ -74,11 +74,11 @@ TEST (RoundTripFilter, ResponseIsTheOversamplersRoundTripAndDiesAwayWithinAFewHu
     ASSERT_GT (response.size(), static_cast<size_t> (latency + 1));
     EXPECT_LT (response.size(), 400u);
     const auto peak = std::max_element (response.begin(), response.end(),
-                                        [] (double a, double b) { return std::abs (a) < std::abs (b); });
+                                        [] (float a, float b) { return std::abs (a) < std::abs (b); });
     EXPECT_NEAR (static_cast<double> (peak - response.begin()), latency, 1.0);
     double sum = 0.0;
     for (auto tap : response)
-        sum += tap;
+        sum += static_cast<double> (tap);
     EXPECT_NEAR (sum, 1.0, 1.0e-5);
     for (const int pieces : { 1, 37 })
     {
@@ -87,7 +87,7 @@ TEST (RoundTripFilter, ResponseIsTheOversamplersRoundTripAndDiesAwayWithinAFewHu
         const auto again = measuredResponse (pieces);
         EXPECT_NEAR (static_cast<double> (again.size()), static_cast<double> (response.size()), 4.0);
         for (size_t i = 0; i < std::min (again.size(), response.size()); ++i)
-            EXPECT_NEAR (again[i], response[i], 2.0e-7) << "tap " << i << ", measured in pieces of " << pieces;
+            EXPECT_NEAR (again[i], response[i], 2.0e-7f) << "tap " << i << ", measured in pieces of " << pieces;
     }
 }
 
@@ -149,14 +149,14 @@ TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
 {
     using vector_dispatch::Level;
     const auto response = measuredResponse();
-    const std::vector<double> taps (response.rbegin(), response.rend());
+    const std::vector<float> taps (response.rbegin(), response.rend());
     std::mt19937 random (11);
     std::uniform_real_distribution<double> uniform (-1.0, 1.0);
 
     constexpr size_t maxCount = 70;
-    std::vector<double> line (maxCount + taps.size() - 1 + round_trip::kernels::linePadding);
+    std::vector<float> line (maxCount + taps.size() - 1 + round_trip::kernels::linePadding);
     for (auto& sample : line)
-        sample = static_cast<double> (static_cast<float> (uniform (random)));
+        sample = static_cast<float> (uniform (random));
 
     for (const auto level : { Level::avx512, Level::avx2, Level::sse4, Level::none })
     {
@@ -174,7 +174,7 @@ TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
             convolve (line.data(), taps.data(), taps.size(), actual.data(), count);
 
             for (size_t j = 0; j < count; ++j)
-                ASSERT_NEAR (actual[j], expected[j], 1.0e-7) << "count " << count << ", sample " << j;
+                ASSERT_NEAR (actual[j], expected[j], 4.0e-7) << "count " << count << ", sample " << j;
             ASSERT_EQ (actual[count], 42.0f) << "wrote past the end, count " << count;
         }
     }
@@ -192,7 +192,7 @@ TEST (RoundTripFilter, IsFlatThroughTheAudioBandAndFiltersAboveIt)
     {
         std::complex<double> sum;
         for (size_t i = 0; i < response.size(); ++i)
-            sum += response[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * fractionOfRate * static_cast<double> (i));
+            sum += static_cast<double> (response[i]) * std::polar (1.0, -juce::MathConstants<double>::twoPi * fractionOfRate * static_cast<double> (i));
         return juce::Decibels::gainToDecibels (std::abs (sum), -300.0);
     };
 
