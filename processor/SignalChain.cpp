@@ -89,7 +89,7 @@ void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     reportLatencyIfChanged();
 
     // The first band's oversampler, freshly reset, measures the round trip and is reset again.
-    roundTripResponse = RoundTripFilter::measureResponse (bandOversamplers[0], 2, preparedSize);
+    const auto roundTripResponse = RoundTripFilter::measureResponse (bandOversamplers[0], 2, preparedSize);
     dryFilter.prepare (roundTripResponse, 2, lastReportedLatency);
     bandSplitFilter.prepare (roundTripResponse, 6, lastReportedLatency);
 

@@ -140,8 +140,6 @@ private:
     // The dry signal of the block: the input through the same oversampler round trip as the
     // coloured audio, so that the two meet in time and in phase when mixed.
     std::array<std::vector<float>, 2> dryCopy;
-    // The round trip's impulse response, measured in prepareToPlay.
-    std::vector<float> roundTripResponse;
     // Gives the dry signal and, for bypass, the input delayed by the reported latency. It takes
     // every block, bypassed or not, in either mode, so switching moves nothing in time.
     RoundTripFilter dryFilter;
