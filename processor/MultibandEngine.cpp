@@ -9,10 +9,13 @@ namespace
     constexpr double lowestCrossover = 20.0;
     constexpr double highestCrossover = 20000.0;
 
-    double clampCrossover (double frequency) noexcept
+    // Held to 20 Hz … 20 kHz, and below half the rate, where a crossover filter would turn
+    // unstable (or act at a mirrored frequency).
+    double clampCrossover (double frequency, double sampleRate) noexcept
     {
-        return frequency < lowestCrossover ? lowestCrossover
-                                           : (frequency > highestCrossover ? highestCrossover : frequency);
+        const auto highest = std::min (highestCrossover, MultibandEngine::highestCrossoverFraction * sampleRate);
+        const auto lowest = std::min (lowestCrossover, highest);
+        return frequency < lowest ? lowest : (frequency > highest ? highest : frequency);
     }
 
     enum class Pass { low, high };
@@ -44,7 +47,7 @@ namespace
 void MultibandEngine::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    computeCrossoverCoefficients();
+    setCrossovers (xoverLo, xoverHi);
     clearFilterStates();
 
     for (auto& band : bands)
@@ -66,8 +69,8 @@ void MultibandEngine::computeCrossoverCoefficients() noexcept
 
 void MultibandEngine::setCrossovers (double low, double high) noexcept
 {
-    const auto lo = clampCrossover (low);
-    const auto hi = std::max (lo, clampCrossover (high));
+    const auto lo = clampCrossover (low, sampleRate);
+    const auto hi = std::max (lo, clampCrossover (high, sampleRate));
     xoverLo = lo;
     xoverHi = hi;
     computeCrossoverCoefficients();

@@ -32,6 +32,8 @@ struct MultibandSettings
 struct MultibandEngine
 {
     static constexpr int numStages = 8;
+    // No crossover acts above this fraction of the sample rate (19.8 kHz at 44.1 kHz).
+    static constexpr double highestCrossoverFraction = 0.45;
 
     std::array<std::array<Biquad, numStages>, 2> filters {}; // [channel][stage]
     double sampleRate = 48000.0;
@@ -41,15 +43,16 @@ struct MultibandEngine
     MultibandSettings settings {};
 
     // Brings the crossovers to the rate and clears every filter and band state; keeps the last
-    // crossover frequencies and settings.
+    // crossover frequencies (held below half the new rate) and settings.
     void prepare (double newSampleRate) noexcept;
 
     // Recomputes all sixteen filters' coefficients from sampleRate, xoverLo and xoverHi, leaving
     // their states alone.
     void computeCrossoverCoefficients() noexcept;
 
-    // Takes new crossover frequencies: both are held to 20 Hz … 20 kHz and the high one is raised
-    // to the low one if it lies below it; then the coefficients are recomputed. States are kept.
+    // Takes new crossover frequencies: both are held to 20 Hz … 20 kHz and to at most
+    // highestCrossoverFraction of the sample rate, and the high one is raised to the low one if it
+    // lies below it; then the coefficients are recomputed. States are kept.
     void setCrossovers (double low, double high) noexcept;
 
     // Splits numSamples samples of numChannels input channels into low, mid and high bands.

@@ -1,5 +1,6 @@
-// The three-band path: split the dry input at the two crossovers, colour every band with its own
-// settings through its own oversampler, then sum the bands and mix them with the dry signal.
+// The three-band path: split the input at the two crossovers, colour every band with its own
+// settings through its own oversampler, then sum the bands and mix them with the sum of the bands'
+// own dry signals.
 #include "ZorvaplexAudioProcessor.h"
 #include "FlavourShaper.h"
 #include "ToneStages.h"
@@ -55,7 +56,7 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
                 bandSplit[index].assign (n, 0.0f);
     }
 
-    // The crossover splits the input as received; dryCopy holds it through the round trip.
+    // The crossover splits the input as received.
     const float* input[2] = { buffer.getReadPointer (0), numChannels > 1 ? buffer.getReadPointer (1) : nullptr };
     float* low[2] = { bandSplit[0].data(), bandSplit[1].data() };
     float* mid[2] = { bandSplit[2].data(), bandSplit[3].data() };
@@ -126,9 +127,14 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
     const auto perChannel = 1.0 / static_cast<double> (numChannels);
     double sumDiff = 0.0;
 
+    // The mix fades every band towards its own dry signal at once: the dry is the sum of the
+    // bands' split signals, each through its round trip. Mixing the band sum with the unsplit
+    // input instead would cancel near the crossovers, where the bands' sum is out of phase with it.
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const auto* dry = dryCopy[static_cast<size_t> (ch)].data();
+        const auto* dry0 = bandSplit[static_cast<size_t> (ch)].data();
+        const auto* dry1 = bandSplit[static_cast<size_t> (2 + ch)].data();
+        const auto* dry2 = bandSplit[static_cast<size_t> (4 + ch)].data();
         const auto* b0 = bandBuffers[0].getReadPointer (ch);
         const auto* b1 = bandBuffers[1].getReadPointer (ch);
         const auto* b2 = bandBuffers[2].getReadPointer (ch);
@@ -136,7 +142,7 @@ double ZorvaplexAudioProcessor::processMultiband (juce::AudioBuffer<float>& buff
 
         for (int j = 0; j < numSamples; ++j)
         {
-            const auto dryValue = static_cast<double> (dry[j]);
+            const auto dryValue = (static_cast<double> (dry0[j]) + static_cast<double> (dry1[j])) + static_cast<double> (dry2[j]);
             const auto sum = (static_cast<double> (b0[j]) + static_cast<double> (b1[j])) + static_cast<double> (b2[j]);
             const auto out = (dryValue + (sum - dryValue) * mixF) * gOut;
 

@@ -48,23 +48,29 @@ void RoundTripFilter::prepare (const std::vector<float>& response, int numChanne
     latency = std::clamp (latencyInSamples, 0, std::max (0, numTaps - 1));
     reversedTaps.assign (response.rbegin(), response.rend());
 
-    const auto lineLength = static_cast<size_t> (std::max (0, numTaps - 1) + chunk) + round_trip::kernels::linePadding;
-    lines.assign (static_cast<size_t> (std::max (0, numChannels)), std::vector<float> (lineLength, 0.0f));
+    Line line;
+    line.samples.assign (static_cast<size_t> (std::max (0, numTaps - 1) + room) + round_trip::kernels::linePadding, 0.0f);
+    line.raw.assign (static_cast<size_t> (latency), 0.0f);
+    lines.assign (static_cast<size_t> (std::max (0, numChannels)), line);
+    reset();
 }
 
 void RoundTripFilter::reset() noexcept
 {
     for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0f);
+    {
+        std::fill (line.samples.begin(), line.samples.end(), 0.0f);
+        line.end = std::max (0, numTaps - 1);
+        std::fill (line.raw.begin(), line.raw.end(), 0.0f);
+        line.rawPosition = 0;
+    }
 }
 
-void RoundTripFilter::forgetNonFiniteInput() noexcept
+namespace
 {
-    for (auto& line : lines)
-        for (auto& sample : line)
-            if (! std::isfinite (sample))
-                sample = 0.0f;
-}
+    // A sample that is not a finite number counts as silence in the round trip.
+    float finiteOrSilence (float sample) noexcept { return std::isfinite (sample) ? sample : 0.0f; }
+} // namespace
 
 void RoundTripFilter::process (int channel, const float* input, float* roundTrip, float* delayed,
                                int numSamples) noexcept
@@ -78,28 +84,53 @@ void RoundTripFilter::process (int channel, const float* input, float* roundTrip
         return;
     }
 
-    auto* line = lines[static_cast<size_t> (channel)].data();
+    auto& line = lines[static_cast<size_t> (channel)];
+    auto* samples = line.samples.data();
     const auto history = numTaps - 1;
-    const auto convolve = round_trip::kernels::convolver();
+    const auto convolve = roundTrip != nullptr ? round_trip::kernels::convolver().convolve : nullptr;
 
-    for (int start = 0; start < numSamples; start += chunk)
+    for (int start = 0; start < numSamples; start += room)
     {
-        const auto count = std::min (chunk, numSamples - start);
-        auto* fresh = line + history;
+        const auto count = std::min (room, numSamples - start);
+
+        if (line.end + count > history + room)
+        {
+            std::copy (samples + line.end - history, samples + line.end, samples);
+            line.end = history;
+        }
 
         // Every input sample enters the line before any output of the same stretch is written,
         // so an output may be the input itself.
+        auto* fresh = samples + line.end;
         for (int j = 0; j < count; ++j)
-            fresh[j] = input[start + j];
+            fresh[j] = finiteOrSilence (input[start + j]);
 
-        if (delayed != nullptr)
+        // The delayed input comes from a ring of its own that keeps the samples as they came.
+        if (latency == 0)
+        {
+            if (delayed != nullptr && delayed != input)
+                std::copy_n (input + start, count, delayed + start);
+        }
+        else
+        {
+            auto* raw = line.raw.data();
+            auto position = line.rawPosition;
             for (int j = 0; j < count; ++j)
-                delayed[start + j] = fresh[j - latency];
+            {
+                const auto incoming = input[start + j];
+                const auto outgoing = raw[position];
+                raw[position] = incoming;
+                position = position + 1 == latency ? 0 : position + 1;
+                if (delayed != nullptr)
+                    delayed[start + j] = outgoing;
+            }
+            line.rawPosition = position;
+        }
 
-        if (roundTrip != nullptr)
-            convolve (line, reversedTaps.data(), static_cast<size_t> (numTaps), roundTrip + start,
+        if (convolve != nullptr)
+            convolve (fresh - history, reversedTaps.data(), static_cast<size_t> (numTaps), roundTrip + start,
                       static_cast<size_t> (count));
 
-        std::copy (line + count, line + count + history, line);
+        line.end += count;
     }
 }

@@ -27,24 +27,31 @@ public:
     // Forgets everything the lines hold, as if only silence had come in.
     void reset() noexcept;
 
-    // Replaces every remembered input that is not a finite number by silence, so that a NaN or
-    // infinity from the host stops reaching the output once the block that brought it is over.
-    void forgetNonFiniteInput() noexcept;
-
     // Takes the next numSamples samples of one channel and writes, for each, the input through the
     // round trip and the input delayed by the latency; either output may be null (it is then not
-    // worked out, while the line still moves on) and either may be the input itself. Any block
-    // length works; nothing allocates.
+    // worked out, while the line still moves on) and either may be the input itself. The delayed
+    // input is the input bit for bit, NaN and infinity included; the round trip takes a sample
+    // that is not a finite number as silence, so that a NaN or infinity from the host never rings
+    // on in it. Any block length works; nothing allocates.
     void process (int channel, const float* input, float* roundTrip, float* delayed, int numSamples) noexcept;
 
     int getNumTaps() const noexcept { return numTaps; }
 
 private:
-    // Samples taken per pass: each pass shifts the history along once.
-    static constexpr int chunk = 512;
+    // Samples taken per pass. A line holds the history and room for this many more after it; the
+    // history is moved back to the front only when the room is used up, not on every call.
+    static constexpr int room = 2048;
+
+    struct Line
+    {
+        std::vector<float> samples; // the round trip's input: numTaps − 1 of history, then room
+        int end = 0;                // one past the newest sample
+        std::vector<float> raw;     // the last `latency` inputs as received, a ring
+        int rawPosition = 0;        // the oldest of them
+    };
 
     std::vector<float> reversedTaps;
-    std::vector<std::vector<float>> lines; // per channel: the last numTaps − 1 inputs, then the chunk
+    std::vector<Line> lines;
     int numTaps = 0;
     int latency = 0;
 };

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-// The convolution at the heart of the round-trip filter, for many output samples at once, with
-// the instruction set chosen at run time (VectorDispatch.h).
+// The convolution at the heart of the round-trip filter, for one or many output samples at once,
+// with the instruction set chosen at run time (VectorDispatch.h).
 namespace round_trip::kernels
 {
     // How many samples past the last one that the convolution needs a line may be read, so that
@@ -14,13 +14,21 @@ namespace round_trip::kernels
     // The line holds count + numTaps − 1 samples (and linePadding more readable floats after
     // them); out may not overlap it. Products are summed in float over short stretches of taps and
     // the stretches in double, which keeps the result within a few float roundings of the exact
-    // sum.
+    // sum. Long runs of outputs are worked out a tile at a time, one output per vector lane; the
+    // last few outputs of a run (all of them in a short block) each as a dot product across the
+    // taps, so that a block of a few samples costs a few dot products, not a whole tile.
     using Convolve = void (*) (const float* line, const float* reversedTaps, std::size_t numTaps, float* out,
                                std::size_t count) noexcept;
 
+    struct Convolver
+    {
+        const char* name; // "AVX-512", "AVX2", "SSE4" or "per sample"
+        Convolve convolve;
+    };
+
     // The best version the processor runs at the level vector_dispatch allows; the plain loop
     // when it has no vector instruction set.
-    Convolve convolver() noexcept;
+    Convolver convolver() noexcept;
 
     // The plain loop, one output sample after another, summing in double.
     void convolvePerSample (const float* line, const float* reversedTaps, std::size_t numTaps, float* out,

@@ -65,53 +65,55 @@ void ZorvaplexAudioProcessor::ShapingParameters::read (BandSettings& settings) c
 
 void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    lastSampleRate.store (sampleRate);
+    int latency = 0;
 
-    const auto rate = sampleRate > 0.0 ? sampleRate : BandProcessor::defaultSampleRate;
-    singleBand.prepare (rate);
-
-    const auto preparedSize = std::max (1, samplesPerBlock);
-    preparedBlockSize = preparedSize;
-    oversampler.initProcessing (static_cast<size_t> (preparedSize));
-    oversampler.reset();
-
-    multibandEngine.prepare (rate);
-
-    for (size_t band = 0; band < 3; ++band)
     {
-        bandOversamplers[band].initProcessing (static_cast<size_t> (preparedSize));
-        bandOversamplers[band].reset();
-        bandBuffers[band].setSize (2, preparedSize, false, false, false);
-        bandSplit[2 * band].assign (static_cast<size_t> (preparedSize), 0.0f);
-        bandSplit[2 * band + 1].assign (static_cast<size_t> (preparedSize), 0.0f);
+        // One preparation at a time. The audio callbacks never wait: while the gate is shut they
+        // give silence, and the gate shuts only once a callback that was running has left.
+        const std::lock_guard<std::mutex> oneAtATime (prepareLock);
+        const AudioGate::ShutOut shutOut (audioGate);
+
+        lastSampleRate.store (sampleRate);
+
+        const auto rate = sampleRate > 0.0 ? sampleRate : BandProcessor::defaultSampleRate;
+        singleBand.prepare (rate);
+
+        const auto preparedSize = std::max (1, samplesPerBlock);
+        preparedBlockSize = preparedSize;
+        oversampler.initProcessing (static_cast<size_t> (preparedSize));
+        oversampler.reset();
+
+        multibandEngine.prepare (rate);
+
+        for (size_t band = 0; band < 3; ++band)
+        {
+            bandOversamplers[band].initProcessing (static_cast<size_t> (preparedSize));
+            bandOversamplers[band].reset();
+            bandBuffers[band].setSize (2, preparedSize, false, false, false);
+            bandSplit[2 * band].assign (static_cast<size_t> (preparedSize), 0.0f);
+            bandSplit[2 * band + 1].assign (static_cast<size_t> (preparedSize), 0.0f);
+        }
+
+        // The oversampler's latency is fractional; the host gets its whole-sample part.
+        latency = static_cast<int> (oversampler.getLatencyInSamples());
+
+        // The first band's oversampler, freshly reset, measures the round trip and is reset again.
+        const auto roundTripResponse = RoundTripFilter::measureResponse (bandOversamplers[0], 2, preparedSize);
+        dryFilter.prepare (roundTripResponse, 2, latency);
+        bandSplitFilter.prepare (roundTripResponse, 6, latency);
+
+        inputFifo.reset();
+        outputFifo.reset();
+
+        for (auto& channel : dryCopy)
+            channel.assign (static_cast<size_t> (preparedSize), 0.0f);
+        monoIn.assign (static_cast<size_t> (preparedSize), 0.0f);
+        monoOut.assign (static_cast<size_t> (preparedSize), 0.0f);
     }
 
-    reportLatencyIfChanged();
-
-    // The first band's oversampler, freshly reset, measures the round trip and is reset again.
-    const auto roundTripResponse = RoundTripFilter::measureResponse (bandOversamplers[0], 2, preparedSize);
-    dryFilter.prepare (roundTripResponse, 2, lastReportedLatency);
-    bandSplitFilter.prepare (roundTripResponse, 6, lastReportedLatency);
-
-    inputFifo.reset();
-    outputFifo.reset();
-
-    for (auto& channel : dryCopy)
-        channel.assign (static_cast<size_t> (preparedSize), 0.0f);
-    monoIn.assign (static_cast<size_t> (preparedSize), 0.0f);
-    monoOut.assign (static_cast<size_t> (preparedSize), 0.0f);
-}
-
-void ZorvaplexAudioProcessor::reportLatencyIfChanged()
-{
-    // The oversampler's latency is fractional; the host gets its whole-sample part.
-    const auto latency = static_cast<int> (oversampler.getLatencyInSamples());
-
-    if (latency != lastReportedLatency)
-    {
+    // Outside every lock: a host may call back into the plug-in when it hears of the latency.
+    if (lastReportedLatency.exchange (latency) != latency)
         setLatencySamples (latency);
-        lastReportedLatency = latency;
-    }
 }
 
 void ZorvaplexAudioProcessor::takeGlobalSnapshot() noexcept
@@ -132,9 +134,11 @@ void ZorvaplexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // nothing grows on the audio thread and the oversamplers get no more than they were sized for.
     const auto numSamples = buffer.getNumSamples();
 
-    // A host may also send audio before it has prepared the processor. Nothing is sized yet, so
-    // the block comes out silent and nothing else is touched.
-    if (preparedBlockSize <= 0)
+    // A host may also send audio before it has prepared the processor, or while it prepares it
+    // again on another thread. Then nothing is (or stays) sized for the block: it comes out
+    // silent and nothing else is touched.
+    const AudioGate::Pass pass (audioGate);
+    if (! pass.entered())
     {
         buffer.clear();
         return;
@@ -187,25 +191,23 @@ void ZorvaplexAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
         return;
     }
 
+    // Three-band mode mixes with the bands' own dry signals, so there the line only moves on.
+    const auto multiband = readSwitch (globals.multiband);
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& channel = dryCopy[static_cast<size_t> (ch)];
         ensureSize (channel, numSamples);
-        dryFilter.process (ch, buffer.getReadPointer (ch), channel.data(), nullptr, numSamples);
+        dryFilter.process (ch, buffer.getReadPointer (ch), multiband ? nullptr : channel.data(), nullptr, numSamples);
     }
 
-    const auto sumDiff = readSwitch (globals.multiband) ? processMultiband (buffer, numSamples, numChannels)
-                                                        : processSingleBand (buffer, numSamples, numChannels);
+    const auto sumDiff = multiband ? processMultiband (buffer, numSamples, numChannels)
+                                   : processSingleBand (buffer, numSamples, numChannels);
 
     for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
 
     pushToFifo (outputFifo, outputFifoBuffer.data(), monoOut.data(), numSamples);
-
-    // The host sent a NaN or an infinity: the coloured path has cleared its states (see the
-    // recovery below), and the dry signal forgets it too, rather than ringing it on for a while.
-    if (! std::isfinite (sumDiff))
-        dryFilter.forgetNonFiniteInput();
 
     // A block that went non-finite shows as fully coloured.
     const auto meter = std::isnan (sumDiff)
@@ -222,8 +224,9 @@ void ZorvaplexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
     if (numSamples <= 0)
         return;
 
-    // Before prepareToPlay the line has no memory: silence, as in processBlock.
-    if (preparedBlockSize <= 0)
+    // Before prepareToPlay, or while it runs, the line has no memory: silence, as in processBlock.
+    const AudioGate::Pass pass (audioGate);
+    if (! pass.entered())
     {
         buffer.clear();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioGate.h"
 #include "BandTypes.h"
 #include "MultibandEngine.h"
 #include "RoundTripFilter.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 class ZorvaplexAudioProcessor : public juce::AudioProcessor
@@ -123,7 +125,6 @@ private:
     void takeMultibandSnapshot() noexcept;
     void resetSingleBandAfterNonFiniteOutput() noexcept;
     void resetMultibandAfterNonFiniteOutput() noexcept;
-    void reportLatencyIfChanged();
 
     static constexpr auto oversamplingFilter = Oversampler::filterHalfBandPolyphaseIIR;
 
@@ -135,8 +136,12 @@ private:
                                                   Oversampler { 2, 4, oversamplingFilter, true, false } };
     std::array<juce::AudioBuffer<float>, 3> bandBuffers;
     std::array<std::vector<float>, 6> bandSplit;
-    int lastReportedLatency = -1;
+    std::atomic<int> lastReportedLatency { -1 };
     int preparedBlockSize = 0; // the block size of the last prepareToPlay, at least 1 once prepared
+    // prepareToPlay shuts the gate while it sizes and clears what the audio callbacks use; a
+    // callback that finds it shut gives silence instead of waiting.
+    AudioGate audioGate;
+    std::mutex prepareLock;
     // The dry signal of the block: the input through the same oversampler round trip as the
     // coloured audio, so that the two meet in time and in phase when mixed.
     std::array<std::vector<float>, 2> dryCopy;

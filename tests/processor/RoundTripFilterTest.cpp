@@ -165,7 +165,7 @@ TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
 
         SCOPED_TRACE (vector_dispatch::nameOf (level));
         vector_dispatch::limitLevel (level);
-        const auto convolve = round_trip::kernels::convolver();
+        const auto convolve = round_trip::kernels::convolver().convolve;
 
         for (size_t count = 1; count <= maxCount; ++count)
         {
