@@ -1,7 +1,7 @@
 // Which vector code the processor runs. A level above what the processor supports stops the host
 // with an illegal instruction, and only on machines with fewer instruction sets than the one the
 // tests usually run on: so every limit is checked against the kernels the shaper and the round
-// trip then actually take, and CTest runs this program under an emulated processor of each level
+// trip then actually take, and CTest runs this program under emulated processors of the lower levels
 // (tests/processor/CMakeLists.txt), with ZORVAPLEX_EXPECTED_CPU_LEVEL naming the level that
 // processor has.
 #include "RoundTripKernels.h"
