@@ -24,6 +24,7 @@ else
         libhwy-dev
         libsleef-dev libxsimd-dev
         libgtest-dev libbenchmark-dev
+        qemu-user
         xvfb xauth imagemagick xdotool
     )
 fi

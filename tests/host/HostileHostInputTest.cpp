@@ -124,6 +124,18 @@ namespace
         return hostile_states::withPrivateDataTrailer (state, privateData, privateData.getSize());
     }
 
+    // A state of the given size (23 bytes or more) that ends in a private data length and the text
+    // "JUCEPrivateData", as a trailer does; what comes before them is filler.
+    juce::MemoryBlock stateEndingLikeATrailer (juce::uint64 size, juce::uint64 claimedLength)
+    {
+        juce::MemoryOutputStream out;
+        for (juce::uint64 i = 23; i < size; ++i)
+            out.writeByte (static_cast<char> (0x5a));
+        out.writeInt64 (static_cast<juce::int64> (claimedLength));
+        out << "JUCEPrivateData";
+        return out.getMemoryBlock();
+    }
+
     // The plug-in's own IAudioProcessor, held for as long as the object lives, for a host that goes
     // through the VST3 set-up in order (buses, then processing) but leaves out setActive.
     class AudioProcessorInterface
@@ -289,6 +301,25 @@ TEST_F (HostedPlugin, APrivateDataLengthThatDoesNotFitIsNoTrailer)
         EXPECT_EQ (hostBypass.getValue(), bypass ? 1.0f : 0.0f);
         EXPECT_NEAR (drive.getValue(), (bypass ? 6.0f : 9.0f) / 24.0f, 1.0e-6);
     }
+
+    // A trailer takes at least 31 bytes: the zero uint64, the length and the text. A state of 23 to
+    // 30 bytes that ends in the length and the text has no room for one and goes to the processor
+    // whole (which finds no state of its own in it), whatever length it claims, and the host bypass
+    // stays as it was. Taken as a trailer, the private data would be read from just before the
+    // length (from before the start of the state where the claimed length is longer than what
+    // precedes the length) and, not being what JUCE writes, turn the host bypass off.
+    for (juce::uint64 stateSize = 23; stateSize <= 30; ++stateSize)
+        for (juce::uint64 claimedLength = 0; claimedLength <= 8; ++claimedLength)
+        {
+            SCOPED_TRACE (::testing::Message() << "a state of " << stateSize << " bytes claiming " << claimedLength
+                                               << " bytes of private data");
+            restoreChunk (*plugin, withTrueTrailer (stateWithDrive ("20.0"), true));
+            ASSERT_EQ (hostBypass.getValue(), 1.0f);
+
+            expectQuickAndSmall (restoreMeasured (*plugin, stateEndingLikeATrailer (stateSize, claimedLength)));
+            EXPECT_EQ (hostBypass.getValue(), 1.0f);
+            EXPECT_NEAR (drive.getValue(), 20.0f / 24.0f, 1.0e-6);
+        }
 
     expectColoursAudio (*plugin);
 }
