@@ -14,9 +14,10 @@ namespace round_trip::kernels
     // The line holds count + numTaps − 1 samples (and linePadding more readable floats after
     // them); out may not overlap it. Products are summed in float over short stretches of taps and
     // the stretches in double, which keeps the result within a few float roundings of the exact
-    // sum. Long runs of outputs are worked out a tile at a time, one output per vector lane; the
-    // last few outputs of a run (all of them in a short block) each as a dot product across the
-    // taps, so that a block of a few samples costs a few dot products, not a whole tile.
+    // sum. Outputs are worked out a tile at a time, one per vector lane: wide tiles for long runs,
+    // a single vector for the last few (all of a short block), so that a block of a few samples
+    // costs one vector's worth of work, not a whole wide tile. Every output is summed in the same
+    // order wherever it falls, so the result does not depend on how the input is cut into blocks.
     using Convolve = void (*) (const float* line, const float* reversedTaps, std::size_t numTaps, float* out,
                                std::size_t count) noexcept;
 

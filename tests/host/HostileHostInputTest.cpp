@@ -308,15 +308,15 @@ TEST_F (HostedPlugin, APrivateDataLengthThatDoesNotFitIsNoTrailer)
     // stays as it was. Taken as a trailer, the private data would be read from just before the
     // length (from before the start of the state where the claimed length is longer than what
     // precedes the length) and, not being what JUCE writes, turn the host bypass off.
-    for (juce::uint64 stateSize = 23; stateSize <= 30; ++stateSize)
+    for (juce::uint64 shortSize = 23; shortSize <= 30; ++shortSize)
         for (juce::uint64 claimedLength = 0; claimedLength <= 8; ++claimedLength)
         {
-            SCOPED_TRACE (::testing::Message() << "a state of " << stateSize << " bytes claiming " << claimedLength
+            SCOPED_TRACE (::testing::Message() << "a state of " << shortSize << " bytes claiming " << claimedLength
                                                << " bytes of private data");
             restoreChunk (*plugin, withTrueTrailer (stateWithDrive ("20.0"), true));
             ASSERT_EQ (hostBypass.getValue(), 1.0f);
 
-            expectQuickAndSmall (restoreMeasured (*plugin, stateEndingLikeATrailer (stateSize, claimedLength)));
+            expectQuickAndSmall (restoreMeasured (*plugin, stateEndingLikeATrailer (shortSize, claimedLength)));
             EXPECT_EQ (hostBypass.getValue(), 1.0f);
             EXPECT_NEAR (drive.getValue(), 20.0f / 24.0f, 1.0e-6);
         }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <random>
 
@@ -22,6 +24,13 @@ namespace
         Oversampler spare (2, 4, Oversampler::filterHalfBandPolyphaseIIR, true, false);
         spare.initProcessing (static_cast<size_t> (maximumBlockSize));
         return RoundTripFilter::measureResponse (spare, 2, maximumBlockSize);
+    }
+
+    std::uint32_t bitsOf (float value)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
     }
 
     int latencyOfTheOversampler()
@@ -144,7 +153,9 @@ TEST (RoundTripFilter, ResetForgetsTheHistoryAndAnUnpreparedChannelGivesSilence)
 }
 
 // Every instruction set this machine has gives the plain loop's sums, over every length of a
-// tile's tail, so a machine with fewer of them hears the same.
+// tile's tail, so a machine with fewer of them hears the same. And an output comes out bit for bit
+// the same whether it is worked out in a wide tile, a narrow one or on its own, so the output does
+// not depend on how the host cuts the audio into blocks.
 TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
 {
     using vector_dispatch::Level;
@@ -153,7 +164,8 @@ TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
     std::mt19937 random (11);
     std::uniform_real_distribution<double> uniform (-1.0, 1.0);
 
-    constexpr size_t maxCount = 70;
+    // Past two wide AVX-512 tiles, a narrow one and a few single outputs.
+    constexpr size_t maxCount = 150;
     std::vector<float> line (maxCount + taps.size() - 1 + round_trip::kernels::linePadding);
     for (auto& sample : line)
         sample = static_cast<float> (uniform (random));
@@ -167,15 +179,27 @@ TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
         vector_dispatch::limitLevel (level);
         const auto convolve = round_trip::kernels::convolver().convolve;
 
+        std::vector<float> whole (maxCount);
+        convolve (line.data(), taps.data(), taps.size(), whole.data(), maxCount);
+
         for (size_t count = 1; count <= maxCount; ++count)
         {
-            std::vector<float> expected (count), actual (count + 1, 42.0f);
+            std::vector<float> expected (count), actual (count + 1, 42.0f), fromLater (count);
             round_trip::kernels::convolvePerSample (line.data(), taps.data(), taps.size(), expected.data(), count);
             convolve (line.data(), taps.data(), taps.size(), actual.data(), count);
 
             for (size_t j = 0; j < count; ++j)
+            {
                 ASSERT_NEAR (actual[j], expected[j], 4.0e-7) << "count " << count << ", sample " << j;
+                ASSERT_EQ (bitsOf (actual[j]), bitsOf (whole[j])) << "count " << count << ", sample " << j;
+            }
             ASSERT_EQ (actual[count], 42.0f) << "wrote past the end, count " << count;
+
+            // The same outputs, starting further along the line.
+            const auto offset = maxCount - count;
+            convolve (line.data() + offset, taps.data(), taps.size(), fromLater.data(), count);
+            for (size_t j = 0; j < count; ++j)
+                ASSERT_EQ (bitsOf (fromLater[j]), bitsOf (whole[offset + j])) << "count " << count << ", sample " << j;
         }
     }
 
