@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace bench
 {
@@ -52,13 +53,24 @@ namespace bench
         state.counters["realtime_x"] = benchmark::Counter (
             static_cast<double> (state.iterations()) * blockSize / sampleRate, benchmark::Counter::kIsRate);
     }
-    // Runs the work and its floor alternately on the same input and reports both mean times and
-    // their ratio, so that one line says how far the work is above its unavoidable floor.
+    // Runs the work and its floor alternately on the same input and reports both mean times per
+    // block and their ratio, so that one line says how far the work is above its unavoidable floor.
+    // Blocks shorter than the prepared size (as some hosts send) are timed many to a stretch of
+    // blockSize samples, so that the clock's own cost and resolution do not weigh in; numSamples
+    // divides blockSize.
     template <typename Work, typename Floor>
-    void compareWithFloor (benchmark::State& state, Work&& work, Floor&& floor)
+    void compareWithFloor (benchmark::State& state, Work&& work, Floor&& floor, int numSamples = blockSize)
     {
         using Clock = std::chrono::steady_clock;
         juce::AudioBuffer<float> workBuffer (2, blockSize), floorBuffer (2, blockSize);
+        const auto blocksPerStretch = blockSize / numSamples;
+        std::vector<juce::AudioBuffer<float>> workBlocks, floorBlocks;
+        for (int b = 0; b < blocksPerStretch; ++b)
+        {
+            workBlocks.emplace_back (workBuffer.getArrayOfWritePointers(), 2, b * numSamples, numSamples);
+            floorBlocks.emplace_back (floorBuffer.getArrayOfWritePointers(), 2, b * numSamples, numSamples);
+        }
+
         long long workPosition = 0, floorPosition = 0;
         double workSeconds = 0.0, floorSeconds = 0.0;
 
@@ -68,9 +80,11 @@ namespace bench
             fillSine (floorBuffer, floorPosition);
 
             const auto start = Clock::now();
-            work (workBuffer);
+            for (auto& block : workBlocks)
+                work (block);
             const auto middle = Clock::now();
-            floor (floorBuffer);
+            for (auto& block : floorBlocks)
+                floor (block);
             const auto end = Clock::now();
 
             workSeconds += std::chrono::duration<double> (middle - start).count();
@@ -79,9 +93,9 @@ namespace bench
             benchmark::DoNotOptimize (floorBuffer.getReadPointer (0));
         }
 
-        const auto iterations = static_cast<double> (state.iterations());
-        state.counters["work_us"] = workSeconds / iterations * 1.0e6;
-        state.counters["floor_us"] = floorSeconds / iterations * 1.0e6;
+        const auto blocks = static_cast<double> (state.iterations()) * blocksPerStretch;
+        state.counters["work_us"] = workSeconds / blocks * 1.0e6;
+        state.counters["floor_us"] = floorSeconds / blocks * 1.0e6;
         state.counters["ratio"] = floorSeconds > 0.0 ? workSeconds / floorSeconds : 0.0;
     }
 } // namespace bench

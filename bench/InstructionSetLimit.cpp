@@ -23,7 +23,9 @@ namespace
                 || (level == Level::sse4 && std::strcmp (wanted, "sse4") == 0))
             {
                 vector_dispatch::limitLevel (level);
-                std::cerr << "vector code limited to " << vector_dispatch::nameOf (vector_dispatch::activeLevel()) << "\n";
+                // The level asked for: activeLevel() cannot tell yet, as the processor's own detection
+                // may not have run before this initialiser (the benchmark labels say what ran).
+                std::cerr << "vector code limited to " << vector_dispatch::nameOf (level) << "\n";
                 return true;
             }
 

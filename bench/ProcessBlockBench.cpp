@@ -2,10 +2,12 @@
 // oversampler's up and down round trip with no shaping at all.
 #include "BenchSupport.h"
 #include "FlavourShaper.h"
+#include "RoundTripKernels.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,7 +57,7 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    void runAgainstFloor (benchmark::State& state, ZorvaplexAudioProcessor& processor)
+    void runAgainstFloor (benchmark::State& state, ZorvaplexAudioProcessor& processor, int numSamples = bench::blockSize)
     {
         auto oversampler = bench::makeOversampler();
         juce::MidiBuffer midi;
@@ -67,7 +69,8 @@ namespace
                 juce::dsp::AudioBlock<float> block (buffer);
                 benchmark::DoNotOptimize (oversampler->processSamplesUp (block).getChannelPointer (0));
                 oversampler->processSamplesDown (block);
-            });
+            },
+            numSamples);
     }
 
     void singleBandAgainstFloor (benchmark::State& state)
@@ -75,6 +78,31 @@ namespace
         ZorvaplexAudioProcessor processor;
         bench::prepareStereo (processor);
         runAgainstFloor (state, processor);
+    }
+
+    // Hosts may call with far fewer samples than they prepared for (down to one at a time). Single-
+    // band and three-band blocks of each length against one oversampler round trip of the same
+    // length, prepared for the usual 512; the three-band ratio is thus against one band's floor.
+    void blockLengthAgainstFloor (benchmark::State& state)
+    {
+        ZorvaplexAudioProcessor processor;
+        bench::prepareStereo (processor);
+        if (state.range (0) == 3)
+            setParameter (processor, "multiband", 1.0f);
+        runAgainstFloor (state, processor, static_cast<int> (state.range (1)));
+
+        // The vector code that ran, so that a run held to fewer instruction sets shows that it was.
+        const auto* table = shaper::kernels::vectorTable();
+        state.SetLabel (std::string ("shaper ") + (table != nullptr ? table->name : "per sample") + ", round trip "
+                        + round_trip::kernels::convolver().name);
+    }
+
+    void bothModesAtEachBlockLength (benchmark::internal::Benchmark* benchmark)
+    {
+        benchmark->ArgNames ({ "bands", "block" });
+        for (int bands : { 1, 3 })
+            for (int block : { 1, 4, 16, 64, bench::blockSize })
+                benchmark->Args ({ bands, block });
     }
 
     // One row per flavour, circuit and drive; everything else at its default.
@@ -146,5 +174,6 @@ namespace
 BENCHMARK (singleBandProcessBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (oversamplingRoundTripFloor)->Unit (benchmark::kMicrosecond);
 BENCHMARK (singleBandAgainstFloor)->Unit (benchmark::kMicrosecond);
+BENCHMARK (blockLengthAgainstFloor)->Apply (bothModesAtEachBlockLength)->Unit (benchmark::kMicrosecond);
 BENCHMARK (flavourAgainstFloor)->Apply (everyFlavourCircuitAndDrive)->Unit (benchmark::kMicrosecond);
 BENCHMARK (shaperBlock)->Apply (curvesPerSampleAndVector)->Unit (benchmark::kMicrosecond);
