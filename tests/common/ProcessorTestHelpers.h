@@ -5,6 +5,7 @@
 #include "ZorvaplexAudioProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -71,6 +72,37 @@ namespace testing_helpers
             for (int i = delay; i < stream.getNumSamples(); ++i)
                 delayed.setSample (ch, i, static_cast<float> (static_cast<double> (stream.getSample (ch, i - delay)) * gain));
         return delayed;
+    }
+
+    // What the three-band path gives with no band coloured: the stream (mono or stereo, from
+    // silence) split at the crossovers, each band through the oversampler's round trip as its
+    // coloured self takes it, summed in double and times the gain.
+    inline juce::AudioBuffer<float> crossoverSumThroughRoundTrips (const juce::AudioBuffer<float>& stream, double sampleRate,
+                                                                   double low, double high, double gain = 1.0)
+    {
+        const auto channels = stream.getNumChannels();
+        const auto length = stream.getNumSamples();
+        MultibandEngine crossover;
+        crossover.prepare (sampleRate);
+        crossover.setCrossovers (low, high);
+
+        std::array<juce::AudioBuffer<float>, 3> bands;
+        for (auto& band : bands)
+            band.setSize (channels, length);
+        float* lowBand[2] = { bands[0].getWritePointer (0), channels > 1 ? bands[0].getWritePointer (1) : nullptr };
+        float* midBand[2] = { bands[1].getWritePointer (0), channels > 1 ? bands[1].getWritePointer (1) : nullptr };
+        float* highBand[2] = { bands[2].getWritePointer (0), channels > 1 ? bands[2].getWritePointer (1) : nullptr };
+        crossover.splitBands (stream.getArrayOfReadPointers(), lowBand, midBand, highBand, channels, length);
+
+        for (auto& band : bands)
+            band = roundTripCopy (band);
+
+        juce::AudioBuffer<float> sum (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                sum.setSample (ch, i, static_cast<float> (((static_cast<double> (bands[0].getSample (ch, i)) + bands[1].getSample (ch, i))
+                                                           + bands[2].getSample (ch, i)) * gain));
+        return sum;
     }
 
     // How many samples back the dry signal's round trip still hears: the length of its measured

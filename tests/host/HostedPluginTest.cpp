@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -343,6 +345,27 @@ TEST_F (HostedPlugin, PassesTheInputDelayedByTheReportedLatencyWhenBypassed)
     }
 }
 
+namespace
+{
+    // +12 dB of output gain on top of a case gives the same samples times the gain, to float rounding.
+    void expectOutputGainScales (const PassCase& c, const juce::AudioBuffer<float>& output,
+                                 const std::function<juce::AudioBuffer<float> (const PassCase&)>& render)
+    {
+        auto louder = c;
+        louder.settings.push_back ({ "Output", 1.0f });
+        const auto loud = render (louder);
+        const auto gain = std::pow (10.0, 12.0 / 20.0);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+            {
+                const auto expected = static_cast<float> (static_cast<double> (output.getSample (ch, i)) * gain);
+                ASSERT_NEAR (loud.getSample (ch, i), expected, std::abs (expected) * std::numeric_limits<float>::epsilon())
+                    << "channel " << ch << ", sample " << i;
+            }
+    }
+} // namespace
+
 // With nothing of the coloured audio mixed in, what is heard is the dry signal, which takes the
 // same path as the coloured audio: through the oversampler up and straight back down, so the two
 // meet in time and in phase. Output gain scales it and nothing else.
@@ -356,31 +379,51 @@ TEST_F (HostedPlugin, GivesTheInputThroughTheOversamplersRoundTripWithNothingMix
         { "amount 0, hot settings", { { "Amount", 0.0f }, { "Drive", 1.0f }, { "Input Gain", 1.0f }, { "Zorva", 0.75f } },
           Call::processBlock },
         { "mix 0", { { "Mix", 0.0f } }, Call::processBlock },
-        { "mix 0 in multiband mode", { { "Mix", 0.0f }, { "Multiband", 1.0f }, { "Band 1 Drive", 1.0f } }, Call::processBlock },
     };
 
     const auto input = makeSignal (2, 48000, 48000.0, 11);
     const auto roundTrip = testing_helpers::roundTripCopy (input);
+    auto render = [&] (const PassCase& c) { return renderWithFreshInstance (c.settings, input, c.call, expectedLatency); };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.description);
-        const auto output = renderWithFreshInstance (c.settings, input, c.call, expectedLatency);
+        const auto output = render (c);
         EXPECT_LE (largestDifference (output, roundTrip), 2.0e-6);
+        expectOutputGainScales (c, output, render);
+    }
+}
 
-        // +12 dB of output gain on top: the same samples times the gain, to float rounding.
-        auto louder = c;
-        louder.settings.push_back ({ "Output", 1.0f });
-        const auto loud = renderWithFreshInstance (louder.settings, input, louder.call, expectedLatency);
-        const auto gain = std::pow (10.0, 12.0 / 20.0);
+// In three-band mode the dry signal is what the bands would pass uncoloured: each band's own
+// crossover output through the round trip, summed. So at mix 0 the output is, bit for bit, what
+// the mix at 100 % gives with every band's amount at 0, whatever the bands are set to; output gain
+// scales it and nothing else.
+TEST_F (HostedPlugin, GivesTheUncolouredBandSumWithNothingMixedInInThreeBandMode)
+{
+    const auto expectedLatency = probeLatency (48000.0, 512).first;
+    ASSERT_GT (expectedLatency, 0);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < input.getNumSamples(); ++i)
-            {
-                const auto expected = static_cast<float> (static_cast<double> (output.getSample (ch, i)) * gain);
-                ASSERT_NEAR (loud.getSample (ch, i), expected, std::abs (expected) * std::numeric_limits<float>::epsilon())
-                    << "channel " << ch << ", sample " << i;
-            }
+    const auto input = makeSignal (2, 48000, 48000.0, 11);
+    auto render = [&] (const PassCase& c) { return renderWithFreshInstance (c.settings, input, c.call, expectedLatency); };
+
+    const auto uncoloured = render ({ "bands uncoloured, mix 100 %",
+                                      { { "Multiband", 1.0f }, { "Mix", 1.0f }, { "Band 0 Amount", 0.0f },
+                                        { "Band 1 Amount", 0.0f }, { "Band 2 Amount", 0.0f } },
+                                      Call::processBlock });
+
+    const PassCase cases[] = {
+        { "mix 0", { { "Multiband", 1.0f }, { "Mix", 0.0f } }, Call::processBlock },
+        { "mix 0, hot bands", { { "Multiband", 1.0f }, { "Mix", 0.0f }, { "Band 0 Drive", 1.0f }, { "Band 1 Zorva", 1.0f },
+                                { "Band 2 Amount", 1.0f }, { "Band 2 Output", 1.0f }, { "Input Gain", 1.0f } },
+          Call::processBlock },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto output = render (c);
+        EXPECT_EQ (countDifferentSamples (output, uncoloured), 0);
+        expectOutputGainScales (c, output, render);
     }
 }
 
@@ -490,6 +533,30 @@ TEST_F (HostedPlugin, SavesAReferenceRenderingThatReadsBackUnchanged)
     truncated.deleteFile();
 }
 
+namespace
+{
+    constexpr float quietPeak = 0.01f; // -40 dBFS
+
+    // The level of a quiet sine after the plug-in, in dB relative to the sine's own: a freshly
+    // prepared start, settle samples for the filters to settle, then the RMS over measured samples
+    // (whole cycles, where the frequency allows).
+    double quietSineGain (juce::AudioPluginInstance& plugin, double frequency, double sampleRate, int blockSize,
+                          int settle, int measured)
+    {
+        plugin.releaseResources();
+        plugin.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> audio (2, settle + measured);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (ch, i, quietPeak * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate)));
+        HostTest::runInBlocks (plugin, audio, { blockSize });
+
+        const auto outputRms = static_cast<double> (audio.getRMSLevel (0, settle, measured));
+        return juce::Decibels::gainToDecibels (outputRms / (quietPeak / std::sqrt (2.0)), -200.0);
+    }
+} // namespace
+
 // A quiet signal barely reaches the shaper's knee, so the plug-in should act on it like a gentle
 // tone control: the level changes little across the spectrum, up to the top of the audio band.
 // Dry and coloured audio mixed out of step or out of phase would instead comb-filter it, with
@@ -498,7 +565,6 @@ TEST_F (HostedPlugin, SavesAReferenceRenderingThatReadsBackUnchanged)
 TEST_F (HostedPlugin, QuietSinesKeepTheirLevelAcrossTheSpectrumUpToTheTopOctave)
 {
     constexpr int blockSize = 512;
-    constexpr float peak = 0.01f; // -40 dBFS
     constexpr int settle = 12000, measured = 24000;
     const double frequencies[] = { 500.0,   1000.0,  2000.0,  3000.0,  4000.0,  5500.0,  8000.0,
                                    10000.0, 12000.0, 14000.0, 16000.0, 17000.0, 18000.0, 19000.0 };
@@ -530,17 +596,7 @@ TEST_F (HostedPlugin, QuietSinesKeepTheirLevelAcrossTheSpectrumUpToTheTopOctave)
 
         for (const auto frequency : frequencies)
         {
-            plugin->releaseResources();
-            plugin->prepareToPlay (c.sampleRate, blockSize);
-
-            juce::AudioBuffer<float> audio (2, settle + measured);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < audio.getNumSamples(); ++i)
-                    audio.setSample (ch, i, peak * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i / c.sampleRate)));
-            runInBlocks (*plugin, audio, { blockSize });
-
-            const auto outputRms = static_cast<double> (audio.getRMSLevel (0, settle, measured));
-            const auto gain = juce::Decibels::gainToDecibels (outputRms / (peak / std::sqrt (2.0)), -200.0);
+            const auto gain = quietSineGain (*plugin, frequency, c.sampleRate, blockSize, settle, measured);
             gains.push_back (gain);
             figures << juce::String (frequency, 0) << " Hz: " << juce::String (gain, 2) << " dB; ";
         }
@@ -553,6 +609,124 @@ TEST_F (HostedPlugin, QuietSinesKeepTheirLevelAcrossTheSpectrumUpToTheTopOctave)
 
     RecordProperty ("quietResponse", allFigures.toStdString());
     std::cout << "quiet response:\n" << allFigures;
+}
+
+// In three-band mode the mix fades every band towards its own dry signal, so turning it down cuts
+// no notches. Fading towards the unsplit input instead would: the crossovers (fourth-order
+// Linkwitz-Riley, no phase correction between the bands) turn the band sum nearly half a cycle
+// against the unsplit input around each crossover frequency, where the two cancel. With every band
+// uncoloured (amount 0, output 0 dB) the mix fades between two signals that are then the same, so
+// the level of a quiet sine does not move with it at all; with the bands at their default settings,
+// no mix between 0 and 100 % falls more than 1 dB below both ends.
+TEST_F (HostedPlugin, ThreeBandMixCutsNoNotchesAtTheCrossovers)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int settle = 4800, measured = 4800; // 100 ms each: whole cycles of every frequency used
+    const float mixes[] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
+    constexpr size_t mixZero = 0, mixFull = 4;
+
+    struct Case
+    {
+        double low, high;
+        bool uncoloured;
+    };
+
+    const Case cases[] = {
+        { 250.0, 4000.0, true },
+        { 100.0, 10000.0, true },
+        { 800.0, 1000.0, true },
+        { 250.0, 4000.0, false },
+    };
+
+    juce::String allFigures;
+
+    for (const auto& c : cases)
+    {
+        const auto description = juce::String (c.low, 0) + " / " + juce::String (c.high, 0) + " Hz, "
+                                 + (c.uncoloured ? "bands uncoloured" : "default bands");
+        SCOPED_TRACE (description);
+
+        // A spread over the audio band, and each crossover with its neighbours a twelfth and a
+        // sixth of an octave away, rounded to 10 Hz.
+        std::vector<double> frequencies { 40.0, 100.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 12000.0, 16000.0, 19000.0 };
+        for (const auto crossover : { c.low, c.high })
+            for (const auto octaves : { -1.0 / 6.0, -1.0 / 12.0, 0.0, 1.0 / 12.0, 1.0 / 6.0 })
+                frequencies.push_back (std::round (crossover * std::pow (2.0, octaves) / 10.0) * 10.0);
+        std::sort (frequencies.begin(), frequencies.end());
+        frequencies.erase (std::unique (frequencies.begin(), frequencies.end()), frequencies.end());
+
+        const auto plugin = load (sampleRate, blockSize);
+        auto valueFor = [&] (const char* name, double plain) { return parameterNamed (*plugin, name).getValueForText (juce::String (plain)); };
+        std::vector<Setting> settings { { "Multiband", 1.0f },
+                                        { "Crossover Low/Mid", valueFor ("Crossover Low/Mid", c.low) },
+                                        { "Crossover Mid/High", valueFor ("Crossover Mid/High", c.high) } };
+        if (c.uncoloured)
+            for (const auto* name : { "Band 0 Amount", "Band 1 Amount", "Band 2 Amount" })
+                settings.push_back ({ name, 0.0f });
+        applySettings (*plugin, settings);
+
+        for (const auto* name : { "Band 0 Output", "Band 1 Output", "Band 2 Output" })
+            ASSERT_EQ (parameterNamed (*plugin, name).getCurrentValueAsText(), "0.0 dB");
+
+        // levels[m][f]: the level at mixes[m] and frequencies[f].
+        std::vector<std::vector<double>> levels;
+        for (const auto mix : mixes)
+        {
+            parameterNamed (*plugin, "Mix").setValue (mix);
+            levels.emplace_back();
+            for (const auto frequency : frequencies)
+                levels.back().push_back (quietSineGain (*plugin, frequency, sampleRate, blockSize, settle, measured));
+        }
+
+        // How far each in-between mix falls below both ends, at its deepest.
+        double deepest = -std::numeric_limits<double>::infinity(), largestMove = 0.0;
+        juce::String where;
+        for (size_t f = 0; f < frequencies.size(); ++f)
+        {
+            for (size_t m = mixZero + 1; m < mixFull; ++m)
+            {
+                const auto notch = std::min (levels[mixZero][f], levels[mixFull][f]) - levels[m][f];
+                if (notch > deepest)
+                {
+                    deepest = notch;
+                    where = juce::String (frequencies[f], 0) + " Hz, mix " + juce::String (mixes[m] * 100.0f, 0) + " %";
+                }
+
+                if (! c.uncoloured)
+                    EXPECT_LE (notch, 1.0) << frequencies[f] << " Hz, mix " << mixes[m] * 100.0f << " %";
+            }
+
+            for (size_t m = 0; m < std::size (mixes); ++m)
+            {
+                largestMove = std::max (largestMove, std::abs (levels[m][f] - levels[mixZero][f]));
+                if (c.uncoloured)
+                    EXPECT_NEAR (levels[m][f], levels[mixZero][f], 0.1) << frequencies[f] << " Hz, mix " << mixes[m] * 100.0f << " %";
+            }
+        }
+
+        allFigures << description << ": deepest notch " << juce::String (deepest, 2) << " dB (" << where
+                   << "), largest move with the mix " << juce::String (largestMove, 2) << " dB";
+
+        // What a listener turning the mix down from 100 % hears at each crossover.
+        const auto reference = static_cast<size_t> (std::find (frequencies.begin(), frequencies.end(), 1000.0) - frequencies.begin());
+        double mixZeroSpread = 0.0;
+        for (size_t f = 0; f < frequencies.size(); ++f)
+            mixZeroSpread = std::max (mixZeroSpread, std::abs (levels[mixZero][f] - levels[mixZero][reference]));
+        allFigures << ", mix 0 within " << juce::String (mixZeroSpread, 3) << " dB of its 1 kHz level";
+
+        for (const auto crossover : { c.low, c.high })
+        {
+            const auto f = static_cast<size_t> (std::find (frequencies.begin(), frequencies.end(), crossover) - frequencies.begin());
+            allFigures << "; at " << juce::String (crossover, 0) << " Hz, mix 75 %: "
+                       << juce::String (levels[3][f] - levels[mixFull][f], 2) << " dB, mix 50 %: "
+                       << juce::String (levels[2][f] - levels[mixFull][f], 2) << " dB";
+        }
+        allFigures << "\n";
+    }
+
+    RecordProperty ("threeBandMix", allFigures.toStdString());
+    std::cout << "three-band mix, levels of quiet sines against the mix:\n" << allFigures;
 }
 
 namespace

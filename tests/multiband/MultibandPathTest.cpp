@@ -40,7 +40,10 @@ namespace
     }
 } // namespace
 
-TEST (MultibandPath, MixZeroGivesTheDryInputTimesTheOutputGain)
+// At mix 0 the path gives what the bands would pass uncoloured: the crossover outputs, each through
+// the round trip its coloured band takes, summed, times the output gain. The unsplit input would
+// be out of phase with the band sum near the crossovers, and any mix of the two would cut notches.
+TEST (MultibandPath, MixZeroGivesTheUncolouredBandSumTimesTheOutputGain)
 {
     MultibandRig rig;
     setParameter (rig.processor, "mix", 0.0f);
@@ -55,55 +58,50 @@ TEST (MultibandPath, MixZeroGivesTheDryInputTimesTheOutputGain)
     const auto input = testSignal (2, 4 * blockSize);
     const auto output = rig.run (4 * blockSize);
 
-    // The dry signal takes the oversampler's round trip, in step and in phase with the coloured bands.
-    EXPECT_LE (testing_helpers::largestDifference (output, testing_helpers::roundTripCopy (input, gOut)), 2.0e-6 * gOut);
+    const auto bandSum = testing_helpers::crossoverSumThroughRoundTrips (input, sampleRate, 250.0, 4000.0, gOut);
+    EXPECT_LE (testing_helpers::largestDifference (output, bandSum), 2.0e-6 * gOut);
 }
 
-// With every band's amount at 0 and output at 0 dB the bands pass their crossover outputs, so at
-// mix 100 the path gives the sum of the three crossover outputs times the output gain.
-TEST (MultibandPath, FullMixWithSilentBandsGivesTheSumOfTheCrossoverOutputs)
+// With every band's amount at 0 and output at 0 dB the bands pass their crossover outputs, so the
+// path gives the sum of the three crossover outputs times the output gain, at every mix alike,
+// bit for bit: the mix fades between two signals that are then the same.
+TEST (MultibandPath, SilentBandsGiveTheSumOfTheCrossoverOutputsAtEveryMix)
 {
-    MultibandRig rig;
-    setParameter (rig.processor, "mix", 100.0f);
-    setParameter (rig.processor, "output", -3.0f);
-    setParameter (rig.processor, "input_gain", 5.0f);
-    silenceBandsAt400And3000 (rig.processor);
-
-    const auto gOut = gainOf (rawValue (rig.processor, "output"));
-    MultibandEngine reference;
-    reference.prepare (sampleRate);
-    reference.setCrossovers (400.0, 3000.0);
-
     constexpr int length = 4 * blockSize;
-    std::vector<std::vector<float>> bands (6, std::vector<float> (length));
-    float* low[2] = { bands[0].data(), bands[1].data() };
-    float* mid[2] = { bands[2].data(), bands[3].data() };
-    float* high[2] = { bands[4].data(), bands[5].data() };
     const auto input = testSignal (2, length);
-    reference.splitBands (input.getArrayOfReadPointers(), low, mid, high, 2, length);
+    juce::AudioBuffer<float> fullMix;
 
-    const auto output = rig.run (length);
-
-    // Each band's own signal takes the oversampler's round trip, as its coloured self does.
-    std::array<juce::AudioBuffer<float>, 3> bandRoundTrips;
-    for (size_t k = 0; k < 3; ++k)
+    for (const auto mix : { 100.0f, 75.0f, 50.0f, 25.0f, 0.0f })
     {
-        juce::AudioBuffer<float> band (2, length);
-        for (int ch = 0; ch < 2; ++ch)
-            band.copyFrom (ch, 0, bands[2 * k + static_cast<size_t> (ch)].data(), length);
-        bandRoundTrips[k] = testing_helpers::roundTripCopy (band);
-    }
+        SCOPED_TRACE (mix);
+        MultibandRig rig;
+        setParameter (rig.processor, "mix", mix);
+        setParameter (rig.processor, "output", -3.0f);
+        setParameter (rig.processor, "input_gain", 5.0f);
+        silenceBandsAt400And3000 (rig.processor);
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < length; ++i)
+        const auto output = rig.run (length);
+
+        if (mix == 100.0f)
         {
-            const auto sum = (static_cast<double> (bandRoundTrips[0].getSample (ch, i)) + bandRoundTrips[1].getSample (ch, i))
-                             + bandRoundTrips[2].getSample (ch, i);
-            ASSERT_NEAR (output.getSample (ch, i), sum * gOut, 2.0e-6) << "channel " << ch << " sample " << i;
+            const auto gOut = gainOf (rawValue (rig.processor, "output"));
+            const auto bandSum = testing_helpers::crossoverSumThroughRoundTrips (input, sampleRate, 400.0, 3000.0, gOut);
+            EXPECT_LE (testing_helpers::largestDifference (output, bandSum), 2.0e-6);
+            EXPECT_EQ (rig.processor.getMultibandEngine().xoverLo, 400.0);
+            EXPECT_EQ (rig.processor.getMultibandEngine().xoverHi, 3000.0);
+            fullMix = output;
+        }
+        else
+        {
+            EXPECT_TRUE (identical (output, fullMix));
         }
 
-    EXPECT_EQ (rig.processor.getMultibandEngine().xoverLo, 400.0);
-    EXPECT_EQ (rig.processor.getMultibandEngine().xoverHi, 3000.0);
+        // At unit output gain nothing is coloured, and the meter, which compares the output with
+        // the bands' own dry signals, shows none.
+        setParameter (rig.processor, "output", 0.0f);
+        rig.next();
+        EXPECT_EQ (rig.processor.colourMeter.load(), 0.0f);
+    }
 }
 
 struct KnobCase
@@ -320,15 +318,27 @@ TEST_P (MultibandPathModeSwitch, EachPathResumesFromItsOwnStates)
 
     runInterlude (multibandFirst);
 
-    // The dry signal's round trip runs in every mode, so the first samples after the interlude
-    // still hear its end, as far back as the round trip's memory reaches; from then on the two agree.
-    const auto memory = testing_helpers::roundTripMemory();
-    ASSERT_LT (memory, blockSize);
     auto afterInterlude = runBlock (switched, multibandFirst, 2);
     auto straightOn = runBlock (straight, multibandFirst, 2);
-    EXPECT_FALSE (identical (afterInterlude, straightOn));
-    EXPECT_TRUE (identical (testing_helpers::tail (afterInterlude, blockSize - memory),
-                            testing_helpers::tail (straightOn, blockSize - memory)));
+
+    if (multibandFirst)
+    {
+        // Three-band blocks mix with the bands' own dry signals, whose round trips follow the
+        // three-band blocks only: the path carries on as if nothing had come in between.
+        EXPECT_TRUE (identical (afterInterlude, straightOn));
+    }
+    else
+    {
+        // The single-band dry signal's round trip runs in every mode, so the first samples after
+        // the interlude still hear its end, as far back as the round trip's memory reaches; from
+        // then on the two agree.
+        const auto memory = testing_helpers::roundTripMemory();
+        ASSERT_LT (memory, blockSize);
+        EXPECT_FALSE (identical (afterInterlude, straightOn));
+        EXPECT_TRUE (identical (testing_helpers::tail (afterInterlude, blockSize - memory),
+                                testing_helpers::tail (straightOn, blockSize - memory)));
+    }
+
     EXPECT_TRUE (identical (runBlock (straight, multibandFirst, 3), runBlock (switched, multibandFirst, 3)));
 }
 

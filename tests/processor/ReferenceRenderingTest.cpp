@@ -4,8 +4,8 @@
 // oversampler of its own, up and straight back down, and the bypassed audio taken from the whole
 // history of the stream, L samples back. The processor evaluates the curves with vector maths,
 // whose last digits may differ from the C library's, and applies the round trip as a measured
-// filter, so the two agree to within 1e-6 of full scale rather than to the bit, block after block,
-// while the mode and bypass switch at random.
+// filter, so the two agree to within 1e-6 of full scale (times the output gain, where it is above
+// unity) rather than to the bit, block after block, while the mode and bypass switch at random.
 #include "FlavourShaper.h"
 #include "MultibandEngine.h"
 #include "ProcessorTestHelpers.h"
@@ -134,7 +134,8 @@ namespace
                 input[static_cast<size_t> (ch)].insert (input[static_cast<size_t> (ch)].end(), buffer.getReadPointer (ch),
                                                         buffer.getReadPointer (ch) + n);
 
-            // The dry signal: this block through a round trip that has followed the whole stream.
+            // The single-band dry signal: this block through a round trip that has followed the
+            // whole stream, three-band blocks included.
             dryBlock.makeCopyOf (buffer, true);
             roundTrip (dryOversampler, dryBlock, channels);
             auto dry = [&] (int ch, int j) { return static_cast<double> (dryBlock.getSample (ch, j)); };
@@ -151,7 +152,7 @@ namespace
             }
             else
             {
-                renderThreeBands (buffer, global, *bandSettings, dry);
+                renderThreeBands (buffer, global, *bandSettings);
             }
         }
 
@@ -183,9 +184,8 @@ namespace
                 }
         }
 
-        template <typename Dry>
         void renderThreeBands (juce::AudioBuffer<float>& buffer, const BandSettings& global,
-                               const MultibandSettings& settings, Dry dry)
+                               const MultibandSettings& settings)
         {
             const auto n = buffer.getNumSamples();
             const auto un = static_cast<size_t> (n);
@@ -240,10 +240,12 @@ namespace
                     }
             }
 
+            // The global mix fades the band sum towards the sum of the bands' own dry signals.
             for (int ch = 0; ch < channels; ++ch)
                 for (int j = 0; j < n; ++j)
                 {
-                    const auto d = dry (ch, j);
+                    const auto d = (static_cast<double> (splitDry[0].getSample (ch, j)) + static_cast<double> (splitDry[1].getSample (ch, j)))
+                                   + static_cast<double> (splitDry[2].getSample (ch, j));
                     const auto sum = (static_cast<double> (coloured[0].getSample (ch, j)) + static_cast<double> (coloured[1].getSample (ch, j)))
                                      + static_cast<double> (coloured[2].getSample (ch, j));
                     buffer.setSample (ch, j, static_cast<float> ((d + (sum - d) * fractionOf (global.mix)) * gainOf (global.output)));
@@ -337,7 +339,10 @@ TEST_P (ReferenceRenderingTest, ProcessorMatchesThePlainRenderingInEveryMode)
         reference.process (expected, processor.getSingleBand().settings,
                            mode == Mode::threeBands ? &processor.getMultibandEngine().settings : nullptr);
 
-        ASSERT_LE (largestDifference (buffer, expected), tolerance) << "block " << block << ", mode " << static_cast<int> (mode);
+        // The two differ by rounding before the output gain, which scales that difference too: up
+        // to +12 dB here, where the outputs reach past 8 and a float's step there is 1e-6 already.
+        const auto allowed = tolerance * std::max (1.0, gainOf (processor.getSingleBand().settings.output));
+        ASSERT_LE (largestDifference (buffer, expected), allowed) << "block " << block << ", mode " << static_cast<int> (mode);
     }
 }
 

@@ -113,11 +113,14 @@ TEST_F (SignalChain, PrepareClearsTheDelayedInput)
     EXPECT_TRUE (buffersIdentical (buffer, delayedCopy (input, processor.getLatencySamples())));
 }
 
-// With nothing of the coloured signal mixed in, the output is the input through the
-// oversampler's round trip (output gain 0 dB); bypassed by the effect's switch or by the host, it
-// is the input delayed by the latency, bit for bit. Whatever is switched between or within blocks
-// of any size, the audio stays in the same place: every stretch is what one uninterrupted stream
-// of that kind would give there.
+// With nothing of the coloured signal mixed in (output gain 0 dB), a single-band block gives the
+// input through the oversampler's round trip, and a three-band block what its bands would pass
+// uncoloured: the crossover outputs, each through the round trip, summed. Bypassed by the
+// effect's switch or by the host, the output is the input delayed by the latency, bit for bit.
+// Whatever is switched between or within blocks of any size, the audio stays in the same place:
+// every stretch is what one uninterrupted stream of that kind would give there. The single-band
+// dry line follows every block; the crossovers and the bands' own round trips follow the
+// three-band blocks only.
 TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
 {
     for (int channels : { 1, 2 })
@@ -127,6 +130,7 @@ TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
         prepare (processor, channels, rate, blockSize);
         setParameter (processor, "mix", 0.0f);
         setParameter (processor, "drive", 24.0f);
+        setParameter (processor, "band1_drive", 24.0f);
 
         juce::AudioBuffer<float> input (channels, 40 * blockSize);
         fillSine (input, 1234.5, rate, 0.7f);
@@ -134,7 +138,7 @@ TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
         auto output = input;
         juce::Random random (channels);
         juce::MidiBuffer midi;
-        std::vector<std::pair<int, int>> bypassedStretches;
+        std::vector<std::pair<int, int>> bypassedStretches, threeBandStretches;
 
         for (int start = 0; start < output.getNumSamples();)
         {
@@ -142,8 +146,9 @@ TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
             juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), channels, start, size);
             const auto effectBypass = random.nextBool();
             const auto hostBypass = random.nextInt (4) == 0;
+            const auto multiband = random.nextBool();
             setParameter (processor, "bypass", effectBypass ? 1.0f : 0.0f);
-            setParameter (processor, "multiband", random.nextBool() ? 1.0f : 0.0f);
+            setParameter (processor, "multiband", multiband ? 1.0f : 0.0f);
 
             if (hostBypass)
                 processor.processBlockBypassed (block, midi);
@@ -152,6 +157,8 @@ TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
 
             if (effectBypass || hostBypass)
                 bypassedStretches.emplace_back (start, size);
+            else if (multiband)
+                threeBandStretches.emplace_back (start, size);
             start += size;
         }
 
@@ -160,6 +167,28 @@ TEST (SignalChainSwitching, DryStaysInStepWhileBypassAndModeSwitchMidStream)
         for (const auto& [start, size] : bypassedStretches)
             for (int ch = 0; ch < channels; ++ch)
                 expected.copyFrom (ch, start, delayed, ch, start, size);
+
+        // The three-band stretches, joined, as one stream through the crossovers at their defaults.
+        int threeBandLength = 0;
+        for (const auto& stretch : threeBandStretches)
+            threeBandLength += stretch.second;
+        ASSERT_GT (threeBandLength, 4 * blockSize);
+        juce::AudioBuffer<float> threeBandInput (channels, threeBandLength);
+        int at = 0;
+        for (const auto& [start, size] : threeBandStretches)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                threeBandInput.copyFrom (ch, at, input, ch, start, size);
+            at += size;
+        }
+        const auto threeBandOutput = crossoverSumThroughRoundTrips (threeBandInput, rate, 250.0, 4000.0);
+        at = 0;
+        for (const auto& [start, size] : threeBandStretches)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                expected.copyFrom (ch, start, threeBandOutput, ch, at, size);
+            at += size;
+        }
 
         EXPECT_LE (largestDifference (output, expected), 2.0e-6);
         for (const auto& [start, size] : bypassedStretches)
