@@ -694,14 +694,18 @@ TEST_F (HostedPlugin, ThreeBandMixCutsNoNotchesAtTheCrossovers)
                 }
 
                 if (! c.uncoloured)
+                {
                     EXPECT_LE (notch, 1.0) << frequencies[f] << " Hz, mix " << mixes[m] * 100.0f << " %";
+                }
             }
 
             for (size_t m = 0; m < std::size (mixes); ++m)
             {
                 largestMove = std::max (largestMove, std::abs (levels[m][f] - levels[mixZero][f]));
                 if (c.uncoloured)
+                {
                     EXPECT_NEAR (levels[m][f], levels[mixZero][f], 0.1) << frequencies[f] << " Hz, mix " << mixes[m] * 100.0f << " %";
+                }
             }
         }
 
