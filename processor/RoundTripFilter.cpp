@@ -44,6 +44,7 @@ std::vector<float> RoundTripFilter::measureResponse (juce::dsp::Oversampling<flo
 
 void RoundTripFilter::prepare (const std::vector<float>& response, int numChannels, int latencyInSamples)
 {
+    kernel = round_trip::kernels::convolver();
     numTaps = static_cast<int> (response.size());
     latency = std::clamp (latencyInSamples, 0, std::max (0, numTaps - 1));
     reversedTaps.assign (response.rbegin(), response.rend());
@@ -87,7 +88,7 @@ void RoundTripFilter::process (int channel, const float* input, float* roundTrip
     auto& line = lines[static_cast<size_t> (channel)];
     auto* samples = line.samples.data();
     const auto history = numTaps - 1;
-    const auto convolve = roundTrip != nullptr ? round_trip::kernels::convolver().convolve : nullptr;
+    const auto convolve = roundTrip != nullptr ? kernel.convolve : nullptr;
 
     for (int start = 0; start < numSamples; start += room)
     {

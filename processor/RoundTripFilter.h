@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RoundTripKernels.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -20,8 +22,10 @@ public:
     static std::vector<float> measureResponse (juce::dsp::Oversampling<float>& oversampler, int numChannels,
                                                 int maximumBlockSize);
 
-    // Sizes the lines for the response and the channel count and clears them. The response must
-    // be longer than the latency. Allocates: call it from prepareToPlay only.
+    // Sizes the lines for the response and the channel count and clears them, and takes the
+    // convolution for the instruction set the processor runs (VectorDispatch.h). The response must
+    // be longer than the latency; a latency of 0 suits lines whose delayed output is never asked
+    // for. Allocates: call it from prepareToPlay only.
     void prepare (const std::vector<float>& response, int numChannels, int latencyInSamples);
 
     // Forgets everything the lines hold, as if only silence had come in.
@@ -37,6 +41,9 @@ public:
 
     int getNumTaps() const noexcept { return numTaps; }
 
+    // The convolution's instruction set: "AVX-512", "AVX2", "SSE4" or "per sample".
+    const char* getKernelName() const noexcept { return kernel.name; }
+
 private:
     // Samples taken per pass. A line holds the history and room for this many more after it; the
     // history is moved back to the front only when the room is used up, not on every call.
@@ -50,6 +57,7 @@ private:
         int rawPosition = 0;        // the oldest of them
     };
 
+    round_trip::kernels::Convolver kernel = round_trip::kernels::convolver();
     std::vector<float> reversedTaps;
     std::vector<Line> lines;
     int numTaps = 0;

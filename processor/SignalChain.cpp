@@ -100,7 +100,7 @@ void ZorvaplexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
         // The first band's oversampler, freshly reset, measures the round trip and is reset again.
         const auto roundTripResponse = RoundTripFilter::measureResponse (bandOversamplers[0], 2, preparedSize);
         dryFilter.prepare (roundTripResponse, 2, latency);
-        bandSplitFilter.prepare (roundTripResponse, 6, latency);
+        bandSplitFilter.prepare (roundTripResponse, 6, 0); // nothing asks for its delayed output
 
         inputFifo.reset();
         outputFifo.reset();

@@ -4,6 +4,7 @@
 // trip then actually take, and CTest runs this program under emulated processors of the lower levels
 // (tests/processor/CMakeLists.txt), with ZORVAPLEX_EXPECTED_CPU_LEVEL naming the level that
 // processor has.
+#include "RoundTripFilter.h"
 #include "RoundTripKernels.h"
 #include "ShaperKernels.h"
 #include "VectorDispatch.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <ostream>
+#include <vector>
 
 namespace vector_dispatch
 {
@@ -117,5 +119,10 @@ TEST (VectorDispatch, EveryLimitRunsTheKernelsOfTheLowerOfItAndTheBestSupportedL
         {
             EXPECT_NE (convolver.convolve, &round_trip::kernels::convolvePerSample);
         }
+
+        // The filter takes its convolution when it is prepared.
+        RoundTripFilter filter;
+        filter.prepare (std::vector<float> (16, 0.0f), 1, 0);
+        EXPECT_STREQ (filter.getKernelName(), expected.convolver);
     }
 }
