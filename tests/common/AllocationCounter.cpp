@@ -4,7 +4,8 @@
 #include <limits>
 #include <new>
 
-#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__)
+// A sanitizer runtime brings its own malloc, which must not be bypassed.
+#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
  #define ZORVAPLEX_COUNTS_MALLOC 1
 #else
  #define ZORVAPLEX_COUNTS_MALLOC 0

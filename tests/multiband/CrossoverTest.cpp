@@ -1,9 +1,13 @@
 #include "MultibandEngine.h"
+#include "MultibandTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <iostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -279,3 +283,122 @@ TEST (MultibandCrossover, PrepareClearsStatesAndKeepsFrequenciesAndSettings)
     for (const auto& band : engine.bands)
         EXPECT_EQ (band.sampleRate, 48000.0);
 }
+
+namespace
+{
+    using testing_helpers::setParameter;
+
+    // The highest value a parameter takes.
+    float maximumOf (ZorvaplexAudioProcessor& processor, const juce::String& id)
+    {
+        return processor.apvts.getParameter (id)->getNormalisableRange().end;
+    }
+
+    // A stereo processor at the given rate in three-band mode, both crossovers at the top of their
+    // range, every band passing only its dry split at unit gain, all of it mixed in: what comes out
+    // is the three crossover outputs summed.
+    void setUpUncolouredBandsAtTheHighestCrossovers (ZorvaplexAudioProcessor& processor, double hostRate)
+    {
+        testing_helpers::prepare (processor, 2, hostRate, 512);
+        setParameter (processor, "multiband", 1.0f);
+        setParameter (processor, "mix", 100.0f);
+        setParameter (processor, "output", 0.0f);
+        setParameter (processor, "xover_lo", maximumOf (processor, "xover_lo"));
+        setParameter (processor, "xover_hi", maximumOf (processor, "xover_hi"));
+        for (const auto* band : { "band0_", "band1_", "band2_" })
+        {
+            setParameter (processor, juce::String (band) + "amount", 0.0f);
+            setParameter (processor, juce::String (band) + "output", 0.0f);
+        }
+    }
+
+    // Runs samples through the processor in blocks of 512; returns the left channel.
+    std::vector<float> render (ZorvaplexAudioProcessor& processor, const std::vector<float>& input)
+    {
+        std::vector<float> output;
+        for (size_t start = 0; start < input.size(); start += 512)
+        {
+            const auto count = static_cast<int> (std::min<size_t> (512, input.size() - start));
+            juce::AudioBuffer<float> buffer (2, count);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input.data() + start, count);
+            testing_helpers::process (processor, buffer);
+            output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
+        }
+        return output;
+    }
+} // namespace
+
+class MultibandCrossoverAtLowRates : public ::testing::TestWithParam<double>
+{
+};
+
+// Both crossovers at the top of their range (800 Hz and 10 kHz) are beyond, or close to, half of a
+// low host rate. Each acts at most at highestCrossoverFraction of the rate instead, so the filters
+// stay stable (noise comes out finite, its peaks no higher than an all-pass makes them) and the
+// bands still sum to the input: their sum's magnitude response is flat up to that fraction of the
+// rate. At 44.1 kHz and above the crossovers are the parameters' own values.
+TEST_P (MultibandCrossoverAtLowRates, CrossoversStayBelowHalfTheRateAndTheBandsStillSumToTheInput)
+{
+    const auto hostRate = GetParam();
+
+    ZorvaplexAudioProcessor processor;
+    setUpUncolouredBandsAtTheHighestCrossovers (processor, hostRate);
+    const auto limit = MultibandEngine::highestCrossoverFraction * hostRate;
+
+    // Three seconds of loud white noise.
+    juce::Random random (20261214);
+    std::vector<float> noise (static_cast<size_t> (3.0 * hostRate));
+    double inputPeak = 0.0;
+    for (auto& sample : noise)
+    {
+        sample = 0.79f * (2.0f * random.nextFloat() - 1.0f);
+        inputPeak = std::max (inputPeak, std::abs (static_cast<double> (sample)));
+    }
+
+    double outputPeak = 0.0;
+    for (const auto sample : render (processor, noise))
+    {
+        ASSERT_TRUE (std::isfinite (sample));
+        outputPeak = std::max (outputPeak, std::abs (static_cast<double> (sample)));
+    }
+    // The round trip's steep filter and the all-pass phase of the band sum lift the peaks of white
+    // noise to a little over twice its own.
+    EXPECT_LT (outputPeak, 3.0 * inputPeak);
+
+    const auto& engine = processor.getMultibandEngine();
+    EXPECT_EQ (engine.xoverLo, std::min (800.0, limit));
+    EXPECT_EQ (engine.xoverHi, std::min (10000.0, limit));
+    if (hostRate >= 44100.0)
+    {
+        EXPECT_EQ (engine.xoverLo, static_cast<double> (maximumOf (processor, "xover_lo")));
+        EXPECT_EQ (engine.xoverHi, static_cast<double> (maximumOf (processor, "xover_hi")));
+    }
+
+    // The impulse response of a fresh processor, and its magnitude from 20 Hz up to the limit.
+    ZorvaplexAudioProcessor fresh;
+    setUpUncolouredBandsAtTheHighestCrossovers (fresh, hostRate);
+    std::vector<float> impulse (16384, 0.0f);
+    impulse[0] = 0.5f;
+    const auto response = render (fresh, impulse);
+
+    double largestDeviation = 0.0;
+    for (auto frequency = 20.0; frequency <= limit; frequency *= 1.05)
+    {
+        std::complex<double> sum;
+        for (size_t i = 0; i < response.size(); ++i)
+            sum += static_cast<double> (response[i]) * std::polar (1.0, -2.0 * pi * frequency * static_cast<double> (i) / hostRate);
+
+        const auto decibels = 20.0 * std::log10 (std::abs (sum) / 0.5);
+        largestDeviation = std::max (largestDeviation, std::abs (decibels));
+    }
+
+    std::cout << "[          ] " << hostRate << " Hz: crossovers " << engine.xoverLo << " / " << engine.xoverHi
+              << " Hz, noise peak " << outputPeak << " (input " << inputPeak << "), band sum within "
+              << largestDeviation << " dB\n";
+    EXPECT_LT (largestDeviation, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, MultibandCrossoverAtLowRates,
+                          ::testing::Values (8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0),
+                          [] (const auto& instance) { return std::to_string (static_cast<int> (instance.param)); });
