@@ -102,6 +102,9 @@ HWY_INLINE void convolveTile (const float* x, const float* reversedTaps, std::si
     for (auto& sum : sums)
         sum = hn::Zero (dd);
 
+    // The next stretch in the common order: its class, and where in the class it starts.
+    std::size_t cls = 0, first = 0;
+
     for (std::size_t firstStretch = 0; firstStretch < layout.numStretches(); firstStretch += together)
     {
         VF parts[together][numVectors];
@@ -115,13 +118,19 @@ HWY_INLINE void convolveTile (const float* x, const float* reversedTaps, std::si
             for (auto& part : parts[s])
                 part = hn::Zero (df);
 
-            // Stretch number firstStretch + s: which class, which of its stretches.
-            const auto stretch = firstStretch + std::min (s, count - 1);
-            const auto cls = stretch / layout.stretchesPerClass;
-            const auto first = (stretch % layout.stretchesPerClass) * tapsPerStretch;
             taps[s] = reversedTaps + cls + first * lanes;
             samples[s] = x + cls + first * lanes;
             lengths[s] = s < count ? std::min (tapsPerStretch, layout.perClass - first) : 0;
+
+            if (s < count)
+            {
+                first += tapsPerStretch;
+                if (first >= layout.perClass)
+                {
+                    first = 0;
+                    ++cls;
+                }
+            }
         }
 
         bool allWhole = true;
