@@ -37,24 +37,28 @@ void convolve (const float*, const float*, std::size_t, float*, std::size_t) noe
 #else
 // Every output sums its products in one order, however it is worked out, so that it does not
 // depend on where in a block it falls. With L lanes, tap i belongs to class i mod L. A class's
-// taps, in rising order, are summed in float a stretch of up to tapsPerStretch at a time, and the
-// stretch sums are added in double: class after class, and within a class stretch after stretch.
-// (Taps past the last whole vector, if any, are then added one by one, each product in float.)
-// A tile takes one output per lane and walks the taps in that order; a single output takes one
-// class per lane, whose taps then lie next to each other, and adds up the lanes at the end.
+// taps, in rising order, are summed in float a stretch of up to tapsPerStretch at a time, tap
+// after tap. The stretches, class after class and within a class one after another, fall into
+// four groups of consecutive stretches; each group's stretch sums are added in double in their
+// order, and the four group sums as (first + second) + (third + fourth). Taps past the last whole
+// vector, if any, are then added one by one, each product rounded to float.
+// A tile takes one output per lane and walks the stretches in that order; a single output takes
+// one class per lane, whose taps then lie next to each other, and adds up the lanes at the end.
+constexpr std::size_t numGroups = 4;
+
 struct Layout
 {
-    std::size_t lanes, perClass, stretchesPerClass, vectorTaps;
+    std::size_t lanes, perClass, stretchesPerClass, vectorTaps, numStretches, groupSize;
 
     explicit Layout (std::size_t numTaps) noexcept
-        : lanes (hn::Lanes (DF())),
+        : lanes (hn::MaxLanes (DF())),
           perClass (numTaps / lanes),
           stretchesPerClass ((perClass + tapsPerStretch - 1) / tapsPerStretch),
-          vectorTaps (perClass * lanes)
+          vectorTaps (perClass * lanes),
+          numStretches (lanes * stretchesPerClass),
+          groupSize (std::max<std::size_t> (1, (numStretches + numGroups - 1) / numGroups))
     {
     }
-
-    std::size_t numStretches() const noexcept { return lanes * stretchesPerClass; }
 };
 
 // Adds the lanes of a float sum, widened to double, to two double sums.
@@ -99,19 +103,23 @@ HWY_INLINE void convolveTile (const float* x, const float* reversedTaps, std::si
     const auto halfLanes = hn::Lanes (dh);
 
     VD sums[2 * numVectors];
+    VD groupSums[numGroups][2 * numVectors];
     for (auto& sum : sums)
         sum = hn::Zero (dd);
+    for (auto& group : groupSums)
+        for (auto& sum : group)
+            sum = hn::Zero (dd);
 
     // The next stretch in the common order: its class, and where in the class it starts.
-    std::size_t cls = 0, first = 0;
+    std::size_t cls = 0, first = 0, added = 0;
 
-    for (std::size_t firstStretch = 0; firstStretch < layout.numStretches(); firstStretch += together)
+    for (std::size_t firstStretch = 0; firstStretch < layout.numStretches; firstStretch += together)
     {
         VF parts[together][numVectors];
         const float* taps[together];
         const float* samples[together];
         std::size_t lengths[together];
-        const auto count = std::min (together, layout.numStretches() - firstStretch);
+        const auto count = std::min (together, layout.numStretches - firstStretch);
 
         for (std::size_t s = 0; s < together; ++s)
         {
@@ -159,9 +167,27 @@ HWY_INLINE void convolveTile (const float* x, const float* reversedTaps, std::si
         }
 
         for (std::size_t s = 0; s < count; ++s)
+        {
+            // A group is complete: its sums are put aside and the next group starts from zero.
+            if (added > 0 && added % layout.groupSize == 0)
+                for (std::size_t h = 0; h < 2 * numVectors; ++h)
+                {
+                    groupSums[added / layout.groupSize - 1][h] = sums[h];
+                    sums[h] = hn::Zero (dd);
+                }
+
             for (std::size_t v = 0; v < numVectors; ++v)
                 widenInto (parts[s][v], sums[2 * v], sums[2 * v + 1]);
+            ++added;
+        }
     }
+
+    if (added > 0)
+        for (std::size_t h = 0; h < 2 * numVectors; ++h)
+            groupSums[(added - 1) / layout.groupSize][h] = sums[h];
+
+    for (std::size_t h = 0; h < 2 * numVectors; ++h)
+        sums[h] = hn::Add (hn::Add (groupSums[0][h], groupSums[1][h]), hn::Add (groupSums[2][h], groupSums[3][h]));
 
     for (auto i = layout.vectorTaps; i < numTaps; ++i)
     {
@@ -175,14 +201,16 @@ HWY_INLINE void convolveTile (const float* x, const float* reversedTaps, std::si
 }
 
 // One output: the classes side by side, one per lane, so that every load is of neighbouring taps
-// and samples; the stretches of a class are independent sums. The stretch sums are then added in
-// the common order.
+// and samples. Up to four stretches of a class are worked on at once (their float sums are
+// independent), and the four groups' double sums too.
 HWY_INLINE float convolveOne (const float* x, const float* reversedTaps, std::size_t numTaps)
 {
     constexpr std::size_t maxStretchesPerClass = 16;
+    constexpr std::size_t together = 4;
     const DF df;
     const Layout layout (numTaps);
     const auto lanes = layout.lanes;
+    const auto perClass = layout.perClass;
 
     if (layout.stretchesPerClass > maxStretchesPerClass)
     {
@@ -191,20 +219,69 @@ HWY_INLINE float convolveOne (const float* x, const float* reversedTaps, std::si
         return out;
     }
 
+    // stretchSums[q][c]: the sum of class c's stretch q.
     HWY_ALIGN float stretchSums[maxStretchesPerClass][maxLanes];
-    for (std::size_t q = 0; q < layout.stretchesPerClass; ++q)
+
+    for (std::size_t q0 = 0; q0 < layout.stretchesPerClass; q0 += together)
     {
-        auto sum = hn::Zero (df);
-        const auto last = std::min (layout.perClass, (q + 1) * tapsPerStretch);
-        for (auto k = q * tapsPerStretch; k < last; ++k)
-            sum = hn::MulAdd (hn::LoadU (df, reversedTaps + k * lanes), hn::LoadU (df, x + k * lanes), sum);
-        hn::Store (sum, df, stretchSums[q]);
+        VF sums[together];
+        for (auto& sum : sums)
+            sum = hn::Zero (df);
+
+        if (q0 + together <= layout.stretchesPerClass && (q0 + together) * tapsPerStretch <= perClass)
+        {
+            for (std::size_t t = 0; t < tapsPerStretch; ++t)
+                for (std::size_t s = 0; s < together; ++s)
+                {
+                    const auto k = (q0 + s) * tapsPerStretch + t;
+                    sums[s] = hn::MulAdd (hn::LoadU (df, reversedTaps + k * lanes), hn::LoadU (df, x + k * lanes), sums[s]);
+                }
+        }
+        else if (q0 == 0 && layout.stretchesPerClass == 2 && perClass == 2 * tapsPerStretch)
+        {
+            for (std::size_t t = 0; t < tapsPerStretch; ++t)
+                for (std::size_t s = 0; s < 2; ++s)
+                {
+                    const auto k = s * tapsPerStretch + t;
+                    sums[s] = hn::MulAdd (hn::LoadU (df, reversedTaps + k * lanes), hn::LoadU (df, x + k * lanes), sums[s]);
+                }
+        }
+        else
+        {
+            for (std::size_t s = 0; s < together && q0 + s < layout.stretchesPerClass; ++s)
+            {
+                const auto last = std::min (perClass, (q0 + s + 1) * tapsPerStretch);
+                for (auto k = (q0 + s) * tapsPerStretch; k < last; ++k)
+                    sums[s] = hn::MulAdd (hn::LoadU (df, reversedTaps + k * lanes), hn::LoadU (df, x + k * lanes), sums[s]);
+            }
+        }
+
+        for (std::size_t s = 0; s < together && q0 + s < layout.stretchesPerClass; ++s)
+            hn::Store (sums[s], df, stretchSums[q0 + s]);
     }
 
-    double total = 0.0;
-    for (std::size_t cls = 0; cls < lanes; ++cls)
-        for (std::size_t q = 0; q < layout.stretchesPerClass; ++q)
-            total += static_cast<double> (stretchSums[q][cls]);
+    // Stretch u of the common order is class u / stretchesPerClass, its stretch u % stretchesPerClass.
+    double groupSums[numGroups] = {};
+    const auto stretchSum = [&] (std::size_t u, std::size_t perClassStretches)
+    { return static_cast<double> (stretchSums[u % perClassStretches][u / perClassStretches]); };
+
+    if (layout.numStretches == numGroups * numGroups)
+    {
+        // The usual case (256 taps): four stretches a group, the indices known when compiling.
+        constexpr auto perClassStretches = numGroups * numGroups / hn::MaxLanes (DF());
+        for (std::size_t i = 0; i < numGroups; ++i)
+            for (std::size_t g = 0; g < numGroups; ++g)
+                groupSums[g] += stretchSum (g * numGroups + i, perClassStretches);
+    }
+    else
+    {
+        for (std::size_t i = 0; i < layout.groupSize; ++i)
+            for (std::size_t g = 0; g < numGroups; ++g)
+                if (g * layout.groupSize + i < layout.numStretches)
+                    groupSums[g] += stretchSum (g * layout.groupSize + i, layout.stretchesPerClass);
+    }
+
+    auto total = (groupSums[0] + groupSums[1]) + (groupSums[2] + groupSums[3]);
 
     for (auto i = layout.vectorTaps; i < numTaps; ++i)
     {

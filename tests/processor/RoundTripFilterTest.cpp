@@ -160,46 +160,52 @@ TEST (RoundTripFilter, EveryInstructionSetAgreesWithThePlainLoop)
 {
     using vector_dispatch::Level;
     const auto response = measuredResponse();
-    const std::vector<float> taps (response.rbegin(), response.rend());
     std::mt19937 random (11);
     std::uniform_real_distribution<double> uniform (-1.0, 1.0);
 
-    // Past two wide AVX-512 tiles, a narrow one and a few single outputs.
-    constexpr size_t maxCount = 150;
-    std::vector<float> line (maxCount + taps.size() - 1 + round_trip::kernels::linePadding);
-    for (auto& sample : line)
-        sample = static_cast<float> (uniform (random));
-
-    for (const auto level : { Level::avx512, Level::avx2, Level::sse4, Level::none })
+    // The measured response, and a shorter one that fills no whole stretch or vector at its end.
+    for (const auto numTaps : { response.size(), size_t { 100 } })
     {
-        if (! vector_dispatch::supports (level))
-            continue;
+        SCOPED_TRACE (::testing::Message() << numTaps << " taps");
+        const std::vector<float> taps (response.rend() - static_cast<std::ptrdiff_t> (numTaps), response.rend());
 
-        SCOPED_TRACE (vector_dispatch::nameOf (level));
-        vector_dispatch::limitLevel (level);
-        const auto convolve = round_trip::kernels::convolver().convolve;
+        // Past two wide AVX-512 tiles, a narrow one and a few single outputs.
+        constexpr size_t maxCount = 150;
+        std::vector<float> line (maxCount + taps.size() - 1 + round_trip::kernels::linePadding);
+        for (auto& sample : line)
+            sample = static_cast<float> (uniform (random));
 
-        std::vector<float> whole (maxCount);
-        convolve (line.data(), taps.data(), taps.size(), whole.data(), maxCount);
-
-        for (size_t count = 1; count <= maxCount; ++count)
+        for (const auto level : { Level::avx512, Level::avx2, Level::sse4, Level::none })
         {
-            std::vector<float> expected (count), actual (count + 1, 42.0f), fromLater (count);
-            round_trip::kernels::convolvePerSample (line.data(), taps.data(), taps.size(), expected.data(), count);
-            convolve (line.data(), taps.data(), taps.size(), actual.data(), count);
+            if (! vector_dispatch::supports (level))
+                continue;
 
-            for (size_t j = 0; j < count; ++j)
+            SCOPED_TRACE (vector_dispatch::nameOf (level));
+            vector_dispatch::limitLevel (level);
+            const auto convolve = round_trip::kernels::convolver().convolve;
+
+            std::vector<float> whole (maxCount);
+            convolve (line.data(), taps.data(), taps.size(), whole.data(), maxCount);
+
+            for (size_t count = 1; count <= maxCount; ++count)
             {
-                ASSERT_NEAR (actual[j], expected[j], 4.0e-7) << "count " << count << ", sample " << j;
-                ASSERT_EQ (bitsOf (actual[j]), bitsOf (whole[j])) << "count " << count << ", sample " << j;
-            }
-            ASSERT_EQ (actual[count], 42.0f) << "wrote past the end, count " << count;
+                std::vector<float> expected (count), actual (count + 1, 42.0f), fromLater (count);
+                round_trip::kernels::convolvePerSample (line.data(), taps.data(), taps.size(), expected.data(), count);
+                convolve (line.data(), taps.data(), taps.size(), actual.data(), count);
 
-            // The same outputs, starting further along the line.
-            const auto offset = maxCount - count;
-            convolve (line.data() + offset, taps.data(), taps.size(), fromLater.data(), count);
-            for (size_t j = 0; j < count; ++j)
-                ASSERT_EQ (bitsOf (fromLater[j]), bitsOf (whole[offset + j])) << "count " << count << ", sample " << j;
+                for (size_t j = 0; j < count; ++j)
+                {
+                    ASSERT_NEAR (actual[j], expected[j], 4.0e-7) << "count " << count << ", sample " << j;
+                    ASSERT_EQ (bitsOf (actual[j]), bitsOf (whole[j])) << "count " << count << ", sample " << j;
+                }
+                ASSERT_EQ (actual[count], 42.0f) << "wrote past the end, count " << count;
+
+                // The same outputs, starting further along the line.
+                const auto offset = maxCount - count;
+                convolve (line.data() + offset, taps.data(), taps.size(), fromLater.data(), count);
+                for (size_t j = 0; j < count; ++j)
+                    ASSERT_EQ (bitsOf (fromLater[j]), bitsOf (whole[offset + j])) << "count " << count << ", sample " << j;
+            }
         }
     }
 
