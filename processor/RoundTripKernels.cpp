@@ -110,8 +110,9 @@ HWY_INLINE void convolveTile (const float* x, const float* reversedTaps, std::si
         for (auto& sum : group)
             sum = hn::Zero (dd);
 
-    // The next stretch in the common order: its class, and where in the class it starts.
-    std::size_t cls = 0, first = 0, added = 0;
+    // The next stretch in the common order: its class, and where in the class it starts; the
+    // group it adds to, and how many that group holds so far.
+    std::size_t cls = 0, first = 0, group = 0, inGroup = 0;
 
     for (std::size_t firstStretch = 0; firstStretch < layout.numStretches; firstStretch += together)
     {
@@ -169,22 +170,26 @@ HWY_INLINE void convolveTile (const float* x, const float* reversedTaps, std::si
         for (std::size_t s = 0; s < count; ++s)
         {
             // A group is complete: its sums are put aside and the next group starts from zero.
-            if (added > 0 && added % layout.groupSize == 0)
+            if (inGroup == layout.groupSize)
+            {
                 for (std::size_t h = 0; h < 2 * numVectors; ++h)
                 {
-                    groupSums[added / layout.groupSize - 1][h] = sums[h];
+                    groupSums[group][h] = sums[h];
                     sums[h] = hn::Zero (dd);
                 }
+                ++group;
+                inGroup = 0;
+            }
 
             for (std::size_t v = 0; v < numVectors; ++v)
                 widenInto (parts[s][v], sums[2 * v], sums[2 * v + 1]);
-            ++added;
+            ++inGroup;
         }
     }
 
-    if (added > 0)
+    if (inGroup > 0)
         for (std::size_t h = 0; h < 2 * numVectors; ++h)
-            groupSums[(added - 1) / layout.groupSize][h] = sums[h];
+            groupSums[group][h] = sums[h];
 
     for (std::size_t h = 0; h < 2 * numVectors; ++h)
         sums[h] = hn::Add (hn::Add (groupSums[0][h], groupSums[1][h]), hn::Add (groupSums[2][h], groupSums[3][h]));
