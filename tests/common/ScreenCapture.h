@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <optional>
 
 namespace screen_testing
@@ -14,6 +15,9 @@ namespace screen_testing
     // frame.
     inline const juce::Colour frameInk { 0xff4a2e1a };
     inline const juce::Colour cream { 0xfffff3d6 };
+
+    // The face of the "已激活" button once the editor's timer has ticked and lit it.
+    inline const juce::Colour litToggle { 0xff7ac74f };
 
     inline juce::Colour backgroundDot()
     {
@@ -55,8 +59,12 @@ namespace screen_testing
     // The top-left corner of the 760 x 600 window on the screen.
     inline std::optional<juce::Point<int>> findEditor (const juce::Image& screen)
     {
+        if (! screen.isValid())
+            return std::nullopt;
+
         const auto dot = backgroundDot();
-        const auto is = [&] (int x, int y, juce::Colour colour) { return screen.getPixelAt (x, y) == colour; };
+        const juce::Image::BitmapData pixels (screen, juce::Image::BitmapData::readOnly);
+        const auto is = [&] (int x, int y, juce::Colour colour) { return pixels.getPixelColour (x, y) == colour; };
 
         for (int y = 0; y + 600 <= screen.getHeight(); ++y)
             for (int x = 0; x + 760 <= screen.getWidth(); ++x)
@@ -65,5 +73,58 @@ namespace screen_testing
                     return juce::Point<int> { x, y };
 
         return std::nullopt;
+    }
+
+    // Whether the editor at `corner` has had a tick of its timer, which fills in the value texts
+    // and lights the bypass button while the effect is active.
+    inline bool editorHasTicked (const juce::Image& screen, juce::Point<int> corner)
+    {
+        return screen.getPixelAt (corner.x + 640 + 8, corner.y + 504 + 8) == litToggle;
+    }
+
+    // How long a window test waits for what it checks before it fails. A busy machine can take
+    // seconds to map and paint a window; a quiet one shows it at the first or second look.
+    constexpr int deadlineMs = 30000;
+
+    // Asks `ready` again and again, running `between` in between (the message loop for a window
+    // of this process, a short sleep for another program's), until it holds or the deadline
+    // passes. Returns whether it held.
+    template <typename Ready, typename Between>
+    bool waitUntil (Ready&& ready, Between&& between, int timeoutMs = deadlineMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+        for (;;)
+        {
+            if (ready())
+                return true;
+
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+
+            between();
+        }
+    }
+
+    // Photographs the screen (kept as `png`) until a picture shows what `shows` looks for or the
+    // deadline passes, and returns the last picture, so that the checks that follow either read
+    // the picture that was waited for or say what the last one lacks.
+    template <typename Shows, typename Between>
+    juce::Image captureUntil (const juce::File& png, Shows&& shows, Between&& between, int timeoutMs = deadlineMs)
+    {
+        juce::Image screen;
+        waitUntil ([&]
+                   {
+                       screen = captureScreen (png);
+                       return screen.isValid() && shows (screen);
+                   },
+                   between, timeoutMs);
+        return screen;
+    }
+
+    // A pause between two looks at another program's window.
+    inline void pause()
+    {
+        juce::Thread::sleep (30);
     }
 }

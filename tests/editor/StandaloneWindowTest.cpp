@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include <signal.h>
 
@@ -80,36 +81,86 @@ TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuSurvivesAResetAndQuitsC
     ASSERT_TRUE (program.start (juce::StringArray { "env", "HOME=" + home.getFile().getFullPathName(),
                                                     ZORVAPLEX_STANDALONE_PROGRAM }, 0));
 
-    const auto windowId = juce::StringArray::fromLines (mustRun ({ "xdotool", "search", "--sync", "--onlyvisible",
-                                                                   "--name", "^Zorvaplex$" }))[0];
-    ASSERT_TRUE (windowId.isNotEmpty());
-
-    // Time for the first paint and a few ticks of the editor's timer.
-    juce::Thread::sleep (1500);
-    ASSERT_TRUE (program.isRunning());
+    // The program's window, once it is mapped.
+    juce::String windowId;
+    const auto windowShown = screen_testing::waitUntil (
+        [&]
+        {
+            windowId = juce::StringArray::fromLines (
+                           run ({ "xdotool", "search", "--onlyvisible", "--name", "^Zorvaplex$" }).value_or (juce::String()))[0];
+            return windowId.isNotEmpty() || ! program.isRunning();
+        },
+        screen_testing::pause);
+    ASSERT_TRUE (program.isRunning()) << "the program ended before it showed a window";
+    ASSERT_TRUE (windowShown) << "no window named Zorvaplex within " << screen_testing::deadlineMs << " ms";
 
     const juce::File folder (ZORVAPLEX_EDITOR_SNAPSHOT_DIR);
     ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto screen = screen_testing::captureScreen (folder.getChildFile ("standalone-screen.png"));
+
+    const auto flavourButtonColour = [] (const juce::Image& picture, juce::Point<int> editor, int flavour)
+    { return picture.getPixelAt (editor.x + 24 + 148 * flavour + 70, editor.y + 88 + 6); };
+
+    // Whether a picture shows the editor, at `where` if given, with only `flavour`'s button lit.
+    const auto showsFlavour = [&] (int flavour, std::optional<juce::Point<int>> where = std::nullopt)
+    {
+        return [=] (const juce::Image& picture)
+        {
+            const auto found = screen_testing::findEditor (picture);
+            return found.has_value() && (! where.has_value() || *found == *where)
+                   && flavourButtonColour (picture, *found, flavour) == flavourColour (flavour)
+                   && flavourButtonColour (picture, *found, 1 - flavour) == Palette::buttonFace;
+        };
+    };
+
+    // The first paint and a tick of the editor's timer: the first flavour's button in its accent,
+    // the knob marks, text in the title box, and the bypass button lit.
+    const auto knobMarksShown = [] (const juce::Image& picture, juce::Point<int> editor, int knob)
+    { return picture.getPixelAt (editor.x + 70 + 122 * knob + 12, editor.y + 471) == Palette::knobFillColours[(size_t) knob]; };
+
+    const auto titleInk = [] (const juce::Image& picture, juce::Point<int> editor)
+    {
+        int count = 0;
+
+        for (int y = 16; y < 50; ++y)
+            for (int x = 92; x < 300; ++x)
+                count += picture.getPixelAt (editor.x + x, editor.y + y) == Palette::ink ? 1 : 0;
+
+        return count;
+    };
+
+    const auto showsFirstPaint = [&] (const juce::Image& picture)
+    {
+        if (! showsFlavour (0) (picture))
+            return false;
+
+        const auto found = *screen_testing::findEditor (picture);
+
+        for (int k = 0; k < 6; ++k)
+            if (! knobMarksShown (picture, found, k))
+                return false;
+
+        return titleInk (picture, found) > 100 && screen_testing::editorHasTicked (picture, found);
+    };
+
+    const auto screen = screen_testing::captureUntil (folder.getChildFile ("standalone-screen.png"),
+                                                      [&] (const juce::Image& picture)
+                                                      { return ! program.isRunning() || showsFirstPaint (picture); },
+                                                      screen_testing::pause);
+    ASSERT_TRUE (program.isRunning());
     ASSERT_TRUE (screen.isValid());
 
     const auto corner = screen_testing::findEditor (screen);
-    ASSERT_TRUE (corner.has_value()) << "no editor on the screen";
+    ASSERT_TRUE (corner.has_value()) << "no editor on the screen within " << screen_testing::deadlineMs
+                                     << " ms (last screenshot: standalone-screen.png)";
 
-    // The first flavour's button in its accent, the knob marks, and text in the title box.
     const auto at = [&] (int x, int y) { return screen.getPixelAt (corner->x + x, corner->y + y); };
     EXPECT_EQ (at (24 + 70, 88 + 6), flavourColour (0));
 
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ (at (70 + 122 * k + 12, 471), Palette::knobFillColours[(size_t) k]) << k;
 
-    int titleInk = 0;
-
-    for (int y = 16; y < 50; ++y)
-        for (int x = 92; x < 300; ++x)
-            titleInk += at (x, y) == Palette::ink ? 1 : 0;
-
-    EXPECT_GT (titleInk, 100);
+    EXPECT_GT (titleInk (screen, *corner), 100);
+    EXPECT_TRUE (screen_testing::editorHasTicked (screen, *corner)) << "the editor's timer never repainted it";
 
     // The program's own window, cut out of the screen, for people to look at.
     std::map<juce::String, int> geometry;
@@ -123,26 +174,28 @@ TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuSurvivesAResetAndQuitsC
     writePng (screen.getClippedImage (window), folder.getChildFile ("standalone.png"));
 
     auto click = [&] (juce::Point<int> point)
-    {
-        mustRun ({ "xdotool", "mousemove", juce::String (point.x), juce::String (point.y), "click", "1" });
-        juce::Thread::sleep (700);
-    };
-
-    auto flavourButtonColour = [&] (const juce::Image& picture, int flavour)
-    {
-        return picture.getPixelAt (corner->x + 24 + 148 * flavour + 70, corner->y + 88 + 6);
-    };
+    { mustRun ({ "xdotool", "mousemove", juce::String (point.x), juce::String (point.y), "click", "1" }); };
 
     // A click on the Mustard button: the next tick shows it.
     click (*corner + juce::Point<int> (172 + 70, 88 + 14));
-    const auto mustard = screen_testing::captureScreen (folder.getChildFile ("standalone-mustard.png"));
-    EXPECT_EQ (flavourButtonColour (mustard, 1), flavourColour (1));
-    EXPECT_EQ (flavourButtonColour (mustard, 0), Palette::buttonFace);
+    const auto mustard = screen_testing::captureUntil (folder.getChildFile ("standalone-mustard.png"),
+                                                       showsFlavour (1, corner), screen_testing::pause);
+    ASSERT_TRUE (mustard.isValid());
+    EXPECT_EQ (flavourButtonColour (mustard, *corner, 1), flavourColour (1));
+    EXPECT_EQ (flavourButtonColour (mustard, *corner, 0), Palette::buttonFace);
 
-    // The "Options" button sits at the left of the title bar, above the editor.
+    // The "Options" button sits at the left of the title bar, above the editor. Its menu is a
+    // window of its own, drawn by the editor's look-and-feel.
     click ({ window.getX() + 30, window.getY() + (corner->y - window.getY()) / 6 });
 
-    const auto withMenu = screen_testing::captureScreen (folder.getChildFile ("standalone-options-menu.png"));
+    const auto showsMenu = [&] (const juce::Image& picture)
+    {
+        const auto area = changedArea (mustard, picture);
+        return area.getWidth() > 100 && area.getHeight() > 60 && commonestColour (picture, area) == Palette::boxFace;
+    };
+
+    const auto withMenu = screen_testing::captureUntil (folder.getChildFile ("standalone-options-menu.png"), showsMenu,
+                                                        screen_testing::pause);
     ASSERT_TRUE (withMenu.isValid());
     const auto menu = changedArea (mustard, withMenu);
     EXPECT_GT (menu.getWidth(), 100);
@@ -150,14 +203,18 @@ TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuSurvivesAResetAndQuitsC
     EXPECT_EQ (commonestColour (withMenu, menu), Palette::boxFace) << "the menu's face";
 
     // Its last item, "Reset to default state", replaces the processor and so the editor too,
-    // which comes back on the default flavour.
+    // which comes back where it was, on the default flavour.
     click ({ menu.getCentreX(), menu.getBottom() - 14 });
-    juce::Thread::sleep (800);
+    const auto afterReset = screen_testing::captureUntil (
+        folder.getChildFile ("standalone-after-reset.png"),
+        [&, showsDefault = showsFlavour (0, corner)] (const juce::Image& picture)
+        { return ! program.isRunning() || showsDefault (picture); },
+        screen_testing::pause);
     ASSERT_TRUE (program.isRunning());
-    const auto afterReset = screen_testing::captureScreen (folder.getChildFile ("standalone-after-reset.png"));
+    ASSERT_TRUE (afterReset.isValid());
     EXPECT_EQ (screen_testing::findEditor (afterReset), corner) << "no editor after the reset";
-    EXPECT_EQ (flavourButtonColour (afterReset, 0), flavourColour (0));
-    EXPECT_EQ (flavourButtonColour (afterReset, 1), Palette::buttonFace);
+    EXPECT_EQ (flavourButtonColour (afterReset, *corner, 0), flavourColour (0));
+    EXPECT_EQ (flavourButtonColour (afterReset, *corner, 1), Palette::buttonFace);
 
     // Ctrl-C: JUCE's standalone program quits through its normal shutdown, closing the editor.
     const auto pid = mustRun ({ "xdotool", "getwindowpid", windowId }).getIntValue();

@@ -53,6 +53,20 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    // Between two looks at the host's own windows the messages must flow: the plug-in's view
+    // paints, and answers the host, on this thread.
+    void runMessagesForAWhile()
+    {
+        runMessages (20);
+    }
+
+    // Runs the messages until `ready` holds or the deadline passes; whether it held.
+    template <typename Ready>
+    bool runMessagesUntil (Ready&& ready)
+    {
+        return screen_testing::waitUntil (ready, runMessagesForAWhile);
+    }
+
     // Plays blocks of a tone through every plug-in, in real time, until stopped.
     class AudioThread
     {
@@ -164,20 +178,28 @@ TEST_F (HostedEditor, OpensAtItsFixedSizeThatTheHostCannotChange)
     ASSERT_TRUE (plugin->hasEditor());
 
     HostWindow window (*plugin);
-    runMessages (300);
 
     auto& editor = *window.editor;
     EXPECT_EQ (editor.getWidth(), 760);
     EXPECT_EQ (editor.getHeight(), 600);
     EXPECT_FALSE (editor.isResizable());
 
-    // The plug-in paints its own window inside the host's.
+    // The plug-in paints its own window inside the host's, once the window is mapped and the
+    // messages have reached it, and its timer goes on ticking there.
     const juce::File folder (ZORVAPLEX_EDITOR_SNAPSHOT_DIR);
     ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto screen = screen_testing::captureScreen (folder.getChildFile ("vst3-in-host-screen.png"));
-    ASSERT_TRUE (screen.isValid());
+    const auto screen = screen_testing::captureUntil (folder.getChildFile ("vst3-in-host-screen.png"),
+                                                      [] (const juce::Image& picture)
+                                                      {
+                                                          const auto found = screen_testing::findEditor (picture);
+                                                          return found.has_value() && screen_testing::editorHasTicked (picture, *found);
+                                                      },
+                                                      runMessagesForAWhile);
+    ASSERT_TRUE (screen.isValid()) << "no screenshot";
     const auto corner = screen_testing::findEditor (screen);
-    ASSERT_TRUE (corner.has_value()) << "the plug-in's window is not on the screen";
+    ASSERT_TRUE (corner.has_value()) << "the plug-in's window did not appear painted on the screen within "
+                                     << screen_testing::deadlineMs << " ms (last screenshot: vst3-in-host-screen.png)";
+    EXPECT_TRUE (screen_testing::editorHasTicked (screen, *corner)) << "the plug-in's window was never repainted by its timer";
     EXPECT_EQ (editor.getScreenPosition(), *corner);
 
     // The host asks for another size; the plug-in's view keeps its own, which the host reads
@@ -186,7 +208,8 @@ TEST_F (HostedEditor, OpensAtItsFixedSizeThatTheHostCannotChange)
     runMessages (100);
     editor.setVisible (false);
     editor.setVisible (true);
-    runMessages (100);
+    EXPECT_TRUE (runMessagesUntil ([&] { return editor.getWidth() == 760 && editor.getHeight() == 600; }))
+        << "the host's size stuck: " << editor.getBounds().toString();
     EXPECT_EQ (editor.getWidth(), 760);
     EXPECT_EQ (editor.getHeight(), 600);
 }
@@ -211,6 +234,11 @@ TEST_F (HostedEditor, TwoInstancesOpenAndCloseTheirWindowsWhileAudioRuns)
 
         EXPECT_EQ (firstWindow->editor->getWidth(), 760);
         EXPECT_EQ (secondWindow->editor->getHeight(), 600);
+
+        // Both plug-ins go on processing while their windows are open.
+        const auto blocksBefore = audio.blocks.load();
+        EXPECT_TRUE (runMessagesUntil ([&] { return audio.blocks.load() >= blocksBefore + 3; }))
+            << "the audio thread stopped while the windows were open";
 
         // Alternate which of the two closes first.
         if (round % 2 == 0)
