@@ -19,44 +19,69 @@ fi
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
+# Waits for what it checks, polling, up to a generous deadline: a busy machine can take many
+# seconds to start Wine and the program and to paint its window.
+now() { date +%s%N | cut -c1-13; }
+window_deadline_ms=120000
+paint_deadline_ms=60000
+
+started="$(now)"
 window=
-for _ in $(seq 1 120); do
+while :; do
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "The program ended before it showed a window." >&2
         exit 1
     fi
     window="$(xdotool search --onlyvisible --name '^Zorvaplex$' 2>/dev/null | head -n 1 || true)"
     [ -n "$window" ] && break
-    sleep 1
+    if [ $(( $(now) - started )) -ge "$window_deadline_ms" ]; then
+        echo "No window named Zorvaplex appeared within $((window_deadline_ms / 1000)) s." >&2
+        exit 1
+    fi
+    sleep 0.05
 done
-
-if [ -z "$window" ]; then
-    echo "No window named Zorvaplex appeared within two minutes." >&2
-    exit 1
-fi
-
-# Give the window time to paint its content before the picture is taken. Under Wine the picture is
-# the window's first full paint: JUCE 7 on Windows hands later repaints to the screen at the
-# display's vertical blank, which Wine's DXGI does not report (IDXGIOutput::WaitForVBlank is a stub
-# there), so the values that the editor's timer fills in later do not reach the screen.
-sleep 3
-eval "$(xdotool getwindowgeometry --shell "$window")"
-echo "Window $window: ${WIDTH}x${HEIGHT} at ${X},${Y}"
-import -window root "$screenshot"
-echo "Screenshot: $screenshot"
-convert "$screenshot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "${screenshot%.png}-window.png"
+echo "Window $window appeared after $(( $(now) - started )) ms"
 
 # The window frames the editor (760x600) with the standalone wrapper's title and option bars.
-if [ "$WIDTH" -lt 760 ] || [ "$HEIGHT" -lt 600 ]; then
-    echo "The window is smaller than the editor's 760x600." >&2
-    exit 1
-fi
+# It counts as painted once it is that large, is not one flat colour (the spread of the grey
+# levels inside it is well above 0), and two pictures in a row show the same pixels, so that the
+# picture kept is a finished paint. Under Wine that is the window's first full paint: JUCE 7 on
+# Windows hands later repaints to the screen at the display's vertical blank, which Wine's DXGI
+# does not report (IDXGIOutput::WaitForVBlank is a stub there), so the values that the editor's
+# timer fills in later do not reach the screen.
+started="$(now)"
+previous=
+problem=
+while :; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "The program ended before it painted its window." >&2
+        exit 1
+    fi
+    problem=
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root "$screenshot"
+    crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
+    if [ "$WIDTH" -lt 760 ] || [ "$HEIGHT" -lt 600 ]; then
+        problem="The window is smaller than the editor's 760x600 (${WIDTH}x${HEIGHT})."
+    else
+        spread="$(convert "$screenshot" -crop "$crop" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+        if ! awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }'; then
+            problem="The window shows no picture (grey-level spread $spread)."
+        else
+            pixels="$(convert "$screenshot" -crop "$crop" +repage rgb:- | md5sum)"
+            [ "$pixels" = "$previous" ] && break
+            previous="$pixels"
+            problem="The window's picture was still changing."
+        fi
+    fi
+    if [ $(( $(now) - started )) -ge "$paint_deadline_ms" ]; then
+        echo "$problem (waited $((paint_deadline_ms / 1000)) s; last screenshot: $screenshot)" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
 
-# A painted window is not one flat colour: the spread of the grey levels inside it is well above 0.
-spread="$(convert "$screenshot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+echo "Window $window: ${WIDTH}x${HEIGHT} at ${X},${Y}, painted after $(( $(now) - started )) ms"
 echo "Grey-level spread inside the window: $spread"
-if ! awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }'; then
-    echo "The window shows no picture." >&2
-    exit 1
-fi
-
+echo "Screenshot: $screenshot"
+convert "$screenshot" -crop "$crop" +repage "${screenshot%.png}-window.png"

@@ -1,7 +1,10 @@
 #pragma once
 
 // Screenshots of a virtual display and finding the plug-in's window in one. Header-only, because
-// the programs that use it link different copies of JUCE (the plug-in's, or a host's).
+// the programs that use it link different copies of JUCE (the plug-in's, or a host's); the
+// screenshot itself comes from RootWindowGrab.cpp.
+
+#include "RootWindowGrab.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,15 +48,30 @@ namespace screen_testing
         return output.trim();
     }
 
-    // The whole screen through ImageMagick's import, kept as a PNG file; invalid on failure.
-    inline juce::Image captureScreen (const juce::File& png)
+    // The whole screen as it is now; invalid when there is no display.
+    inline juce::Image grabScreen()
     {
-        png.deleteFile();
+        const auto pixels = grabRootWindow();
 
-        if (! run ({ "import", "-window", "root", png.getFullPathName() }).has_value())
+        if (pixels.argb.empty())
             return {};
 
-        return juce::ImageFileFormat::loadFrom (png).convertedToFormat (juce::Image::ARGB);
+        juce::Image screen (juce::Image::ARGB, pixels.width, pixels.height, false, juce::SoftwareImageType());
+        const juce::Image::BitmapData data (screen, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                data.setPixelColour (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
+
+        return screen;
+    }
+
+    // Keeps a picture as a PNG file, for people to look at.
+    inline bool savePng (const juce::Image& picture, const juce::File& png)
+    {
+        png.deleteFile();
+        juce::FileOutputStream stream (png);
+        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, stream);
     }
 
     // The top-left corner of the 760 x 600 window on the screen.
@@ -106,19 +124,23 @@ namespace screen_testing
         }
     }
 
-    // Photographs the screen (kept as `png`) until a picture shows what `shows` looks for or the
-    // deadline passes, and returns the last picture, so that the checks that follow either read
-    // the picture that was waited for or say what the last one lacks.
+    // Photographs the screen until a picture shows what `shows` looks for or the deadline
+    // passes, keeps the last picture as `png` and returns it, so that the checks that follow
+    // either read the picture that was waited for or say what the last one lacks.
     template <typename Shows, typename Between>
     juce::Image captureUntil (const juce::File& png, Shows&& shows, Between&& between, int timeoutMs = deadlineMs)
     {
         juce::Image screen;
         waitUntil ([&]
                    {
-                       screen = captureScreen (png);
+                       screen = grabScreen();
                        return screen.isValid() && shows (screen);
                    },
                    between, timeoutMs);
+
+        if (screen.isValid())
+            savePng (screen, png);
+
         return screen;
     }
 

@@ -1,8 +1,8 @@
-// Starts the built standalone program on a display, waits for its window, photographs the screen
-// (ImageMagick's import) and finds the editor in it; opens the "Options" menu, which the editor's
-// look-and-feel draws, and resets the program from it, which replaces the editor; then asks the
-// program to quit. CTest runs it under xvfb-run; the pictures
-// go into <build>/editor-snapshots.
+// Starts the built standalone program on a display, photographs the screen until the editor is
+// there, painted and ticked, and checks it; clicks a flavour; opens the "Options" menu, which the
+// editor's look-and-feel draws, and resets the program from it, which replaces the editor; then
+// asks the program to quit. Every step waits for what it checks, up to a deadline. CTest runs it
+// under xvfb-run; the pictures go into <build>/editor-snapshots.
 #include "Palette.h"
 #include "ScreenCapture.h"
 
@@ -22,14 +22,6 @@ namespace
         const auto output = run (command);
         EXPECT_TRUE (output.has_value()) << command.joinIntoString (" ") << " failed";
         return output.value_or (juce::String());
-    }
-
-    void writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
     }
 
     // The colour found most often in an area.
@@ -54,10 +46,12 @@ namespace
     juce::Rectangle<int> changedArea (const juce::Image& before, const juce::Image& after)
     {
         juce::Rectangle<int> changed;
+        const juce::Image::BitmapData beforePixels (before, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData afterPixels (after, juce::Image::BitmapData::readOnly);
 
         for (int y = 0; y < before.getHeight(); ++y)
             for (int x = 0; x < before.getWidth(); ++x)
-                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                if (beforePixels.getPixelColour (x, y) != afterPixels.getPixelColour (x, y))
                     changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
                                                 : changed.getUnion ({ x, y, 1, 1 });
 
@@ -171,7 +165,7 @@ TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuSurvivesAResetAndQuitsC
     const auto window = juce::Rectangle<int> (geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"])
                             .getIntersection (screen.getBounds());
     EXPECT_TRUE (window.contains (juce::Rectangle<int> (corner->x, corner->y, 760, 600)));
-    writePng (screen.getClippedImage (window), folder.getChildFile ("standalone.png"));
+    EXPECT_TRUE (screen_testing::savePng (screen.getClippedImage (window), folder.getChildFile ("standalone.png")));
 
     auto click = [&] (juce::Point<int> point)
     { mustRun ({ "xdotool", "mousemove", juce::String (point.x), juce::String (point.y), "click", "1" }); };

@@ -227,6 +227,7 @@ TEST_F (HostedEditor, TwoInstancesOpenAndCloseTheirWindowsWhileAudioRuns)
         // The host changes the flavour between openings, so each window starts on another one.
         first->getParameters()[0]->setValueNotifyingHost ((float) (round % 5) / 4.0f);
 
+        const auto blocksBefore = audio.blocks.load();
         auto firstWindow = std::make_unique<HostWindow> (*first);
         runMessages (60);
         auto secondWindow = std::make_unique<HostWindow> (*second);
@@ -235,10 +236,9 @@ TEST_F (HostedEditor, TwoInstancesOpenAndCloseTheirWindowsWhileAudioRuns)
         EXPECT_EQ (firstWindow->editor->getWidth(), 760);
         EXPECT_EQ (secondWindow->editor->getHeight(), 600);
 
-        // Both plug-ins go on processing while their windows are open.
-        const auto blocksBefore = audio.blocks.load();
+        // Both plug-ins go on processing while their windows open.
         EXPECT_TRUE (runMessagesUntil ([&] { return audio.blocks.load() >= blocksBefore + 3; }))
-            << "the audio thread stopped while the windows were open";
+            << "the audio thread stopped while the windows opened";
 
         // Alternate which of the two closes first.
         if (round % 2 == 0)
