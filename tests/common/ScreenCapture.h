@@ -19,9 +19,6 @@ namespace screen_testing
     inline const juce::Colour frameInk { 0xff4a2e1a };
     inline const juce::Colour cream { 0xfffff3d6 };
 
-    // The face of the "已激活" button once the editor's timer has ticked and lit it.
-    inline const juce::Colour litToggle { 0xff7ac74f };
-
     inline juce::Colour backgroundDot()
     {
         juce::Image pixel (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
@@ -31,6 +28,9 @@ namespace screen_testing
         g.fillRect (0, 0, 1, 1);
         return pixel.getPixelAt (0, 0);
     }
+
+    // The face of the "已激活" button once the editor's timer has ticked and lit it.
+    inline const juce::Colour litToggle { 0xff7ac74f };
 
     // Runs a command to its end; the empty text when it fails or takes longer than the timeout.
     inline std::optional<juce::String> run (const juce::StringArray& command, int timeoutMs = 30000)
