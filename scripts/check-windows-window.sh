@@ -51,7 +51,6 @@ echo "Window $window appeared after $(( $(now) - started )) ms"
 # timer fills in later do not reach the screen.
 started="$(now)"
 previous=
-problem=
 while :; do
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "The program ended before it painted its window." >&2

@@ -7,21 +7,27 @@ namespace screen_testing
 {
     namespace
     {
-        // Where a channel's mask starts, and how many bits it has.
-        std::uint32_t channel (unsigned long pixel, unsigned long mask)
+        // One colour channel of a pixel: where its mask starts and how many levels it has.
+        struct Channel
         {
-            if (mask == 0)
-                return 0;
+            explicit Channel (unsigned long maskToUse) : mask (maskToUse)
+            {
+                if (mask != 0)
+                    while (((mask >> shift) & 1) == 0)
+                        ++shift;
 
+                levels = mask >> shift;
+            }
+
+            std::uint32_t of (unsigned long pixel) const
+            {
+                return levels == 0 ? 0 : static_cast<std::uint32_t> (((pixel & mask) >> shift) * 255 / levels);
+            }
+
+            unsigned long mask;
             int shift = 0;
-
-            while (((mask >> shift) & 1) == 0)
-                ++shift;
-
-            const auto bits = mask >> shift;
-            const auto value = (pixel & mask) >> shift;
-            return static_cast<std::uint32_t> (value * 255 / bits);
-        }
+            unsigned long levels = 0;
+        };
     }
 
     RootWindowPixels grabRootWindow()
@@ -40,6 +46,7 @@ namespace screen_testing
             if (auto* image = XGetImage (display, root, 0, 0, static_cast<unsigned int> (attributes.width),
                                          static_cast<unsigned int> (attributes.height), AllPlanes, ZPixmap))
             {
+                const Channel red (image->red_mask), green (image->green_mask), blue (image->blue_mask);
                 pixels.width = attributes.width;
                 pixels.height = attributes.height;
                 pixels.argb.resize (static_cast<std::size_t> (pixels.width) * static_cast<std::size_t> (pixels.height));
@@ -49,8 +56,7 @@ namespace screen_testing
                     for (int x = 0; x < pixels.width; ++x)
                     {
                         const auto pixel = XGetPixel (image, x, y);
-                        *out++ = 0xff000000u | (channel (pixel, image->red_mask) << 16)
-                                 | (channel (pixel, image->green_mask) << 8) | channel (pixel, image->blue_mask);
+                        *out++ = 0xff000000u | (red.of (pixel) << 16) | (green.of (pixel) << 8) | blue.of (pixel);
                     }
 
                 XDestroyImage (image);

@@ -208,6 +208,7 @@ TEST_F (HostedEditor, OpensAtItsFixedSizeThatTheHostCannotChange)
     runMessages (100);
     editor.setVisible (false);
     editor.setVisible (true);
+    runMessages (100);
     EXPECT_TRUE (runMessagesUntil ([&] { return editor.getWidth() == 760 && editor.getHeight() == 600; }))
         << "the host's size stuck: " << editor.getBounds().toString();
     EXPECT_EQ (editor.getWidth(), 760);
