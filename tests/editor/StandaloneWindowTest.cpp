@@ -197,7 +197,10 @@ TEST (StandaloneWindow, ShowsTheEditorDrawsTheOptionsMenuSurvivesAResetAndQuitsC
     EXPECT_EQ (commonestColour (withMenu, menu), Palette::boxFace) << "the menu's face";
 
     // Its last item, "Reset to default state", replaces the processor and so the editor too,
-    // which comes back where it was, on the default flavour.
+    // which comes back where it was, on the default flavour. JUCE's menu takes no click in the
+    // first 250 ms after it opens (so that the click that opened it chooses nothing); the menu
+    // was open before this picture showed it, so 300 ms from here are past that.
+    juce::Thread::sleep (300);
     click ({ menu.getCentreX(), menu.getBottom() - 14 });
     const auto afterReset = screen_testing::captureUntil (
         folder.getChildFile ("standalone-after-reset.png"),
