@@ -25,19 +25,27 @@ now() { date +%s%N | cut -c1-13; }
 window_deadline_ms=120000
 paint_deadline_ms=60000
 
+# Ends the check with a message when the program has ended, or when the deadline (in ms since
+# $started) has passed.
+give_up_if() {
+    local deadline_ms="$1" ended_message="$2" late_message="$3"
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "$ended_message" >&2
+        exit 1
+    fi
+    if [ $(( $(now) - started )) -ge "$deadline_ms" ]; then
+        echo "$late_message" >&2
+        exit 1
+    fi
+}
+
 started="$(now)"
 window=
 while :; do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "The program ended before it showed a window." >&2
-        exit 1
-    fi
+    give_up_if "$window_deadline_ms" "The program ended before it showed a window." \
+        "No window named Zorvaplex appeared within $((window_deadline_ms / 1000)) s."
     window="$(xdotool search --onlyvisible --name '^Zorvaplex$' 2>/dev/null | head -n 1 || true)"
     [ -n "$window" ] && break
-    if [ $(( $(now) - started )) -ge "$window_deadline_ms" ]; then
-        echo "No window named Zorvaplex appeared within $((window_deadline_ms / 1000)) s." >&2
-        exit 1
-    fi
     sleep 0.05
 done
 echo "Window $window appeared after $(( $(now) - started )) ms"
@@ -51,12 +59,10 @@ echo "Window $window appeared after $(( $(now) - started )) ms"
 # timer fills in later do not reach the screen.
 started="$(now)"
 previous=
+problem="The window has not been looked at yet."
 while :; do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "The program ended before it painted its window." >&2
-        exit 1
-    fi
-    problem=
+    give_up_if "$paint_deadline_ms" "The program ended before it painted its window." \
+        "$problem (waited $((paint_deadline_ms / 1000)) s; last screenshot: $screenshot)"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     import -window root "$screenshot"
     crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
@@ -72,10 +78,6 @@ while :; do
             previous="$pixels"
             problem="The window's picture was still changing."
         fi
-    fi
-    if [ $(( $(now) - started )) -ge "$paint_deadline_ms" ]; then
-        echo "$problem (waited $((paint_deadline_ms / 1000)) s; last screenshot: $screenshot)" >&2
-        exit 1
     fi
     sleep 0.05
 done
